@@ -48,6 +48,9 @@ class Subject:
     title: str
     # Keys typed into the settings window before Add, outside every clock.
     preparation: tuple
+    # Whether its idle cost is measured: the bare reference only shows what the
+    # texts and themes cost at start and after Add.
+    idles: bool = True
 
 
 SUBJECTS = [
@@ -57,6 +60,8 @@ SUBJECTS = [
     Subject("Veltrani", BUILD / "Veltrani.exe", "Veltrani  byQorvath",
             ("Tab", "Tab", "Tab", "Tab", "BackSpace", "Tab", "BackSpace", "Tab")),
     Subject("Reference", BUILD / "bench" / "reference.exe", "Reference", ()),
+    Subject("Bare reference", BUILD / "bench" / "bare-reference.exe", "Bare reference", (),
+            idles=False),
 ]
 
 
@@ -88,7 +93,8 @@ def build():
         subprocess.run(["cmake", "-S", ROOT, "-B", BUILD, "-G", "Ninja", "--toolchain",
                         ROOT / "cmake" / "mingw-x86_64.cmake", "-DCMAKE_BUILD_TYPE=MinSizeRel"],
                        check=True, stdout=subprocess.DEVNULL)
-    subprocess.run(["cmake", "--build", BUILD, "--target", "Veltrani", "reference", "probe"],
+    subprocess.run(["cmake", "--build", BUILD, "--target", "Veltrani", "reference", "bare-reference",
+                    "probe"],
                    check=True, stdout=subprocess.DEVNULL)
 
 
@@ -252,6 +258,16 @@ def start(session, subject):
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
+def measure_idle(pid, others, seconds):
+    cpu0, wake0 = cpu_ms(pid), wakeups(pid)
+    other_cpu0, other_wake0 = usage(others)
+    time.sleep(seconds)
+    cpu1, wake1 = cpu_ms(pid), wakeups(pid)
+    other_cpu1, other_wake1 = usage(others)
+    return dict(idle_cpu_ms=cpu1 - cpu0, idle_wakeups=wake1 - wake0,
+                others_cpu_ms=other_cpu1 - other_cpu0, others_wakeups=other_wake1 - other_wake0)
+
+
 def one_run(session, display, subject, idle, check):
     t0 = time.monotonic()
     process = start(session, subject)
@@ -292,19 +308,12 @@ def one_run(session, display, subject, idle, check):
         overlay = probe(session, "find", "", windows_pid) if windows_pid else {}
         facts = {k: overlay.get(k) for k in ("rect", "exstyle", "layered")}
 
-    cpu0, wake0 = cpu_ms(pid), wakeups(pid)
-    other_cpu0, other_wake0 = usage(others)
-    time.sleep(idle)
-    cpu1, wake1 = cpu_ms(pid), wakeups(pid)
-    other_cpu1, other_wake1 = usage(others)
-
+    idle_figures = measure_idle(pid, others, idle) if subject.idles else {}
     clean = end(session, process)
     return dict(start_ms=started * 1000, start_cpu_ms=start_cpu, add_ms=added * 1000,
                 add_cpu_ms=add_cpu, add_others_cpu_ms=add_others, before_mb=before * KIB / MB,
                 peak_mb=peak * KIB / MB, settled_mb=settled * KIB / MB,
-                idle_cpu_ms=cpu1 - cpu0, idle_wakeups=wake1 - wake0,
-                others_cpu_ms=other_cpu1 - other_cpu0, others_wakeups=other_wake1 - other_wake0,
-                clean_exit=clean, blocks=blocks, groups=groups, facts=facts)
+                **idle_figures, clean_exit=clean, blocks=blocks, groups=groups, facts=facts)
 
 
 def warm_up(session, display, subject):
@@ -325,20 +334,22 @@ def measure_size(width, height, repeat, idle):
             for subject in SUBJECTS:
                 run = one_run(session, display, subject, idle, check=i == 0)
                 runs[subject.name].append(run)
-                print(f"  {width}x{height} {subject.name:9} run {i + 1}: "
+                idled = (f", idle {run['idle_cpu_ms']:.0f} ms CPU / {run['idle_wakeups']} wake-ups"
+                         if subject.idles else "")
+                print(f"  {width}x{height} {subject.name:14} run {i + 1}: "
                       f"start {run['start_ms']:.0f} ms, Add {run['add_ms']:.0f} ms, "
-                      f"settled {run['settled_mb']:.1f} MB, peak {run['peak_mb']:.1f} MB, "
-                      f"idle {run['idle_cpu_ms']:.0f} ms CPU / {run['idle_wakeups']} wake-ups",
+                      f"settled {run['settled_mb']:.1f} MB, peak {run['peak_mb']:.1f} MB{idled}",
                       flush=True)
     return runs
 
 
-NUMERIC = ("start_ms", "start_cpu_ms", "add_ms", "add_cpu_ms", "add_others_cpu_ms", "before_mb", "peak_mb", "settled_mb", "idle_cpu_ms",
-           "idle_wakeups", "others_cpu_ms", "others_wakeups")
+NUMERIC = ("start_ms", "start_cpu_ms", "add_ms", "add_cpu_ms", "add_others_cpu_ms", "before_mb",
+           "peak_mb", "settled_mb", "idle_cpu_ms", "idle_wakeups", "others_cpu_ms",
+           "others_wakeups")
 
 
 def medians(runs):
-    out = {key: statistics.median(r[key] for r in runs) for key in NUMERIC}
+    out = {key: statistics.median(r[key] for r in runs) for key in NUMERIC if key in runs[0]}
     out["clean_exit"] = all(r["clean_exit"] for r in runs)
     out["blocks"] = runs[-1]["blocks"]
     out["groups"] = runs[-1]["groups"]
@@ -443,6 +454,13 @@ def table(header, rows):
     return "\n".join(lines)
 
 
+def idle_cells(m):
+    if "idle_cpu_ms" not in m:
+        return "–", "–", "–"
+    return (f"{m['idle_cpu_ms']:.0f}", f"{m['idle_wakeups']:.0f}",
+            f"{m['others_cpu_ms']:.0f} / {m['others_wakeups']:.0f}")
+
+
 def figures_rows(results, sizes):
     rows = []
     for size in sizes:
@@ -460,8 +478,7 @@ def figures_rows(results, sizes):
                          f"{m['peak_mb']:.1f} ({m['peak_mb'] / pic:.1f})",
                          f"{m['settled_mb']:.1f} ({m['settled_mb'] / pic:.1f})",
                          f"{(m['settled_mb'] - m['before_mb']) * MB / (size[0] * size[1]):.1f}",
-                         f"{m['idle_cpu_ms']:.0f}", f"{m['idle_wakeups']:.0f}",
-                         f"{m['others_cpu_ms']:.0f} / {m['others_wakeups']:.0f}", ratio))
+                         *idle_cells(m), ratio))
     return rows
 
 
@@ -478,7 +495,7 @@ def memory_rows(results, size):
     rows = []
     for name in names:
         values = [groups[s.name].get(name, 0) * KIB / MB for s in SUBJECTS]
-        if max(values) >= 0.5:
+        if max(values) - min(values) >= 0.1 or max(values) >= 1:
             rows.append((name, *(f"{v:.1f}" for v in values), f"{values[0] - values[1]:+.1f}"))
     return rows
 
@@ -486,20 +503,30 @@ def memory_rows(results, size):
 def report(results, sizes, idle, repeat, exes, facts):
     program, reference = SUBJECTS[0].name, SUBJECTS[1].name
     largest = max(sizes, key=lambda s: s[0] * s[1])
+    smallest = min(sizes, key=lambda s: s[0] * s[1])
     blocks = {s.name: results[largest][s.name]["blocks"] for s in SUBJECTS}
     overlay = {s.name: results[sizes[0]][s.name]["facts"] for s in SUBJECTS}
     exe_rows = [(name, f"{size:,}", f"{size / KIB:.0f} KiB") for name, size in exes.items() if size]
-    clean = all(results[s][n]["clean_exit"] for s in sizes for n in (program, reference))
+    clean = all(results[size][s.name]["clean_exit"] for size in sizes for s in SUBJECTS)
     text = f"""# Performance
 
 The program against a reference: `bench/reference/reference.cpp`, the least
-Win32 program that does the same visible job (a window with one focused
-button; Add hides it and shows a screen-sized, topmost, click-through layered
-window with colour key 0x00FF8800 and opacity 100, painted from a screen-sized
-24-bit DIB with the line of text at its top-left; a tray icon whose
-double-click ends it). Both are built the same way (MinSizeRel, x86_64,
-`-static`) and run under Wine on a private Xvfb display with openbox and
-trayer, without a compositor.
+Win32 program that does the same visible job. Its window has one focused,
+themed button captioned "添加" and shows the settings window's texts (the
+labels and the boxes' first contents, in the default GUI font, in one static
+control); Add hides it and shows a screen-sized, topmost, click-through
+layered window with colour key 0x00FF8800 and opacity 100, painted from a
+screen-sized 24-bit DIB with the line of text at its top-left; a tray icon's
+double-click ends it.
+
+The texts and the themes are costs of the job rather than of how it is done:
+under Wine each distinct Chinese glyph on the screen maps 64 KB of the font
+file into the process and adds to the glyph caches, and themed controls load
+version 6 of the common controls. So the reference pays them too, and the
+*bare reference*, the same source built with `BARE_REFERENCE` (caption "Add",
+no texts, no manifest), shows what they cost. All three are built the same
+way (MinSizeRel, x86_64, `-static`) and run under Wine on a private Xvfb
+display with openbox and trayer, without a compositor.
 
 Regenerate this page and `docs/performance.png` with
 
@@ -509,7 +536,7 @@ python3 bench/run.py --sizes 1920x1080 --repeat 3 --idle 10   # a quick look
 python3 bench/run.py --report-only    # rewrite both from the last run's figures
 ```
 
-It builds both programs in `build/bench` and uses its own Wine prefix,
+It builds the programs in `build/bench` and uses its own Wine prefix,
 `build/bench-prefix`, so it can run beside the tests.
 
 Measured {facts['date']} on {facts['nproc']} × {facts['cpu']}, {facts['memory']},
@@ -535,21 +562,23 @@ width × height × 3 bytes; MB are 10⁶ bytes.
 
 {table(("file", "bytes", "size"), exe_rows)}
 
-## Where the memory goes at {largest[0]}x{largest[1]}
+## Where the memory goes at {smallest[0]}x{smallest[1]}
 
-Resident MB after Add has settled, by mapping (`/proc/PID/smaps`), last run:
+Resident MB after Add has settled, by mapping (`/proc/PID/smaps`), last run;
+the difference is the program's less the reference's:
 
-{table(("mapping", program, reference, "difference"), memory_rows(results, largest))}
+{table(("mapping", *(s.name for s in SUBJECTS), "difference"), memory_rows(results, smallest))}
 
-Anonymous blocks of at least 1 MB (size, resident), in bytes; a picture is
-{largest[0] * largest[1] * 3:,} bytes, Wine's window surface (32 bits a
-pixel) {largest[0] * largest[1] * 4:,}:
+At {largest[0]}x{largest[1]}, the anonymous blocks of at least 1 MB (size,
+resident), in bytes; a picture is {largest[0] * largest[1] * 3:,} bytes,
+Wine's window surface (32 bits a pixel) {largest[0] * largest[1] * 4:,}:
 
 - {program}: {", ".join(f"{s:,} ({r:,})" for s, r in blocks[program]) or "none"}
 - {reference}: {", ".join(f"{s:,} ({r:,})" for s, r in blocks[reference]) or "none"}
+- {SUBJECTS[2].name}: {", ".join(f"{s:,} ({r:,})" for s, r in blocks[SUBJECTS[2].name]) or "none"}
 
 The overlays as the window system sees them ({sizes[0][0]}x{sizes[0][1]}, first
-run): {program} {overlay[program]}, {reference} {overlay[reference]}.
+run): {"; ".join(f"{s.name} {overlay[s.name]}" for s in SUBJECTS)}.
 
 ## What each figure is
 
@@ -571,7 +600,8 @@ run): {program} {overlay[program]}, {reference} {overlay[reference]}.
   costs for each pixel of the screen.
 - **idle CPU / wake-ups**: utime + stime (`/proc/PID/stat`, 10 ms ticks) and
   voluntary + involuntary context switches summed over `/proc/PID/task/*`
-  during {idle:g} s with the overlay up and nothing happening. *Rest of
+  during {idle:g} s with the overlay up and nothing happening (not measured
+  for the bare reference). *Rest of
   session* is the same for Xvfb, openbox, trayer and the prefix's other Wine
   processes (wineserver, explorer with the tray, services): the share of
   the floor that is not the program's own.
@@ -610,7 +640,8 @@ def print_summary(results, sizes, exes):
 def measure(sizes):
     exes = {"Veltrani.exe (x86_64)": file_size(BUILD / "Veltrani.exe"),
             "Veltrani.exe (i686, build/win32)": file_size(ROOT / "build" / "win32" / "Veltrani.exe"),
-            "reference.exe (x86_64)": file_size(SUBJECTS[1].exe)}
+            "reference.exe (x86_64)": file_size(SUBJECTS[1].exe),
+            "bare-reference.exe (x86_64)": file_size(SUBJECTS[2].exe)}
     results = {}
     for width, height in sizes:
         print(f"{width}x{height}:", flush=True)

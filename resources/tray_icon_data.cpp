@@ -58,11 +58,18 @@ std::vector<std::uint8_t> BuildIconFile() {
     for (const GroupEntry& entry : entries) {
         images.push_back(Resource(MAKEINTRESOURCEW(entry.id), MAKEINTRESOURCEW(3))); // RT_ICON
     }
+    std::uint32_t offset = 6 + 16 * count;
+    std::size_t total = offset;
+    for (const auto& image : images) {
+        total += image.size();
+    }
+    // One allocation of the final size: grown step by step, the vector would
+    // leave freed blocks of up to the file's size behind in the heap.
     std::vector<std::uint8_t> file;
+    file.reserve(total);
     Append16(file, 0);
     Append16(file, 1);
     Append16(file, count);
-    std::uint32_t offset = 6 + 16 * count;
     for (unsigned i = 0; i < count; ++i) {
         const GroupEntry& entry = entries[i];
         file.insert(file.end(), {entry.width, entry.height, entry.colourCount, entry.reserved});

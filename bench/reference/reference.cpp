@@ -1,8 +1,14 @@
-// The least Win32 program that does the watermark's visible job: a window with
-// one focused button; Add swaps it for a screen-sized, topmost, click-through
-// layered window painted from a 24-bit DIB, and a tray icon whose double-click
-// ends the program. What it costs is the floor the benchmark holds the real
-// program against, so it does nothing the job does not need.
+// The least Win32 program that does the watermark's visible job: a window
+// with one focused, themed button captioned "添加" and the settings window's
+// texts in one static control; Add swaps it for a screen-sized, topmost,
+// click-through layered window painted from a 24-bit DIB, and a tray icon
+// whose double-click ends the program. What it costs is the floor the
+// benchmark holds the real program against, so it does nothing the job does
+// not need.
+//
+// Built with BARE_REFERENCE it leaves out what the texts and the themes cost:
+// an English caption, no texts, and (linked without the manifest) the
+// window system's own controls.
 #include <windows.h>
 
 #include <shellapi.h>
@@ -16,6 +22,25 @@ constexpr int FontPoints = 25;
 constexpr wchar_t Text[] = L"K7MQ:Qorvath";
 constexpr UINT TrayMessage = WM_APP + 1;
 constexpr int AddId = 1;
+#ifdef BARE_REFERENCE
+constexpr wchar_t Title[] = L"Bare reference";
+constexpr wchar_t AddCaption[] = L"Add";
+constexpr wchar_t Texts[] = L"";
+#else
+constexpr wchar_t Title[] = L"Reference";
+constexpr wchar_t AddCaption[] = L"添加";
+// Every distinct Chinese glyph the window shows costs memory under any
+// implementation (the font file's pages, the glyph caches), so the reference
+// shows the same ones.
+constexpr wchar_t Texts[] =
+    L"内容：K7MQ:Qorvath\n颜色：字号：25\n横向坐标 X：1405 纵向坐标 y：770\n"
+    L"版本:v3.0\n"
+    L"1、喜欢就用，不喜欢就不用，有能力自行DIY，说的很清楚\n"
+    L"2、工具不是给您写的，不是所有人都像您一样厉害，您觉得    "
+    L"垃圾自己写一个出来给大家用。\n"
+    L"3、软件就是个工具，有用就行\n"
+    L"4、快乐分享，快乐交流";
+#endif
 
 HWND g_button = nullptr;
 // The watermark stays selected in a memory DC for the life of the overlay, so
@@ -94,7 +119,7 @@ void ShowOverlay(HWND settings) {
     g_tray.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
     g_tray.uCallbackMessage = TrayMessage;
     g_tray.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
-    lstrcpyW(g_tray.szTip, L"Reference");
+    lstrcpyW(g_tray.szTip, Title);
     Shell_NotifyIconW(NIM_ADD, &g_tray);
     ShowWindow(overlay, SW_SHOW);
     // Hidden, not destroyed: its destruction would end the program.
@@ -140,16 +165,20 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     Register(L"ReferenceOverlay", OverlayProc, nullptr);
     const int width = 337;
     const int height = 531;
-    HWND settings = CreateWindowW(L"ReferenceSettings", L"Reference",
-                                  WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
-                                  (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
-                                  (GetSystemMetrics(SM_CYSCREEN) - height) / 2, width, height,
-                                  nullptr, nullptr, instance, nullptr);
-    g_button =
-        CreateWindowW(L"BUTTON", L"Add", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 117,
-                      262, 96, 40, settings, reinterpret_cast<HMENU>(AddId), instance, nullptr);
-    SendMessageW(g_button, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)),
-                 FALSE);
+    HWND settings = CreateWindowW(
+        L"ReferenceSettings", Title, WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
+        (GetSystemMetrics(SM_CXSCREEN) - width) / 2, (GetSystemMetrics(SM_CYSCREEN) - height) / 2,
+        width, height, nullptr, nullptr, instance, nullptr);
+    const auto guiFont = reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT));
+    g_button = CreateWindowW(L"BUTTON", AddCaption,
+                             WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 117, 262, 96,
+                             40, settings, reinterpret_cast<HMENU>(AddId), instance, nullptr);
+    SendMessageW(g_button, WM_SETFONT, guiFont, FALSE);
+    if (Texts[0] != L'\0') {
+        HWND texts = CreateWindowW(L"STATIC", Texts, WS_CHILD | WS_VISIBLE, 8, 320, 313, 170,
+                                   settings, nullptr, instance, nullptr);
+        SendMessageW(texts, WM_SETFONT, guiFont, FALSE);
+    }
     ShowWindow(settings, SW_SHOW);
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
