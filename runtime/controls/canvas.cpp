@@ -7,6 +7,7 @@
 #include "runtime/controls/text_layout.h"
 #include "runtime/picture/bmp.h"
 #include "runtime/system/handles.h"
+#include "runtime/system/memory.h"
 #include "runtime/text/cp936.h"
 
 namespace rt {
@@ -15,13 +16,22 @@ namespace {
 
 constexpr wchar_t CanvasClass[] = L"WatermarkCanvas";
 
-// A 24-bit bottom-up DIB section: its rows are laid out exactly as a BMP
-// file's pixel rows, so a picture is one header and one copy away.
+// The BMP file starts this far into the section, so that its rows, 54 bytes
+// into the file, lie on the DWORD boundary that CreateDIBSection asks for.
+constexpr std::size_t FileOffset = 2;
+
+// A 24-bit bottom-up DIB section whose memory is laid out as a whole BMP file:
+// the headers go in front of the rows, so that taking a picture hands the
+// memory over instead of copying a screenful of pixels. A surface handed over
+// is never drawn on again; the next drawing goes to a copy of it.
 struct Surface {
     UniqueDc dc;
+    UniqueHandle section; // outlives the bitmap drawn in it
+    UniqueView view;      // the whole file, until it is handed over
     UniqueBitmap bitmap;
     HGDIOBJ previousBitmap = nullptr;
     std::uint8_t* bits = nullptr;
+    std::uint32_t fileSize = 0;
     int width = 0;
     int height = 0;
 
@@ -48,11 +58,32 @@ CanvasState* StateOf(HWND canvas) {
     return reinterpret_cast<CanvasState*>(GetWindowLongPtrW(canvas, GWLP_USERDATA));
 }
 
+bool MapFile(Surface& surface, std::uint32_t fileSize) {
+    const std::uint64_t size = FileOffset + std::uint64_t{fileSize};
+    if (!AllocationAllowed(size)) {
+        return false;
+    }
+    surface.section.reset(CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE,
+                                             static_cast<DWORD>(size >> 32),
+                                             static_cast<DWORD>(size), nullptr));
+    if (!surface.section) {
+        return false;
+    }
+    surface.view.reset(MapViewOfFile(surface.section.get(), FILE_MAP_WRITE, 0, 0, 0));
+    surface.fileSize = fileSize;
+    return surface.view != nullptr;
+}
+
 std::unique_ptr<Surface> CreateSurface(int width, int height, Colour fill) {
     if (width <= 0 || height <= 0) {
         return nullptr;
     }
+    const std::optional<std::uint32_t> fileSize =
+        BmpFileSize24(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height));
     auto surface = std::make_unique<Surface>();
+    if (!fileSize || !MapFile(*surface, *fileSize)) {
+        return nullptr;
+    }
     surface->dc.reset(CreateCompatibleDC(nullptr));
     if (!surface->dc) {
         return nullptr;
@@ -65,8 +96,8 @@ std::unique_ptr<Surface> CreateSurface(int width, int height, Colour fill) {
     info.bmiHeader.biBitCount = 24;
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    surface->bitmap.reset(
-        CreateDIBSection(surface->dc.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    surface->bitmap.reset(CreateDIBSection(surface->dc.get(), &info, DIB_RGB_COLORS, &bits,
+                                           surface->section.get(), FileOffset + BmpHeaderSize));
     if (!surface->bitmap || bits == nullptr) {
         return nullptr;
     }
@@ -86,30 +117,36 @@ SIZE ClientSize(HWND window) {
     return SIZE{client.right, client.bottom};
 }
 
+std::unique_ptr<Surface> CopyOf(const Surface& spent) {
+    auto copy = CreateSurface(spent.width, spent.height, 0);
+    if (copy) {
+        GdiFlush();
+        std::memcpy(copy->bits, spent.bits, spent.fileSize - BmpHeaderSize);
+    }
+    return copy;
+}
+
 // The surface is made when it is first needed, at the client size of that moment.
 Surface* SurfaceOf(HWND canvas, CanvasState& state) {
     if (!state.surface) {
         const SIZE size = ClientSize(canvas);
         state.surface = CreateSurface(size.cx, size.cy, state.background);
+    } else if (!state.surface->view) {
+        state.surface = CopyOf(*state.surface);
     }
     return state.surface.get();
 }
 
-ByteString BmpFromSurface(const Surface& surface) {
-    const auto width = static_cast<std::uint32_t>(surface.width);
-    const auto height = static_cast<std::uint32_t>(surface.height);
-    const std::optional<std::uint32_t> size = BmpFileSize24(width, height);
-    if (!size) {
-        return {};
-    }
-    ByteString file = ByteString::TryAllocate(*size);
-    if (file.Empty()) {
-        return {};
-    }
+void ReleaseFile(std::uint8_t* file) {
+    UnmapViewOfFile(file - FileOffset);
+}
+
+ByteString HandOver(Surface& surface) {
     GdiFlush(); // GDI may still be drawing into the bits
-    WriteBmpHeader24(file.Data(), width, height);
-    std::memcpy(file.Data() + BmpHeaderSize, surface.bits, *size - BmpHeaderSize);
-    return file;
+    auto* file = static_cast<std::uint8_t*>(surface.view.release()) + FileOffset;
+    WriteBmpHeader24(file, static_cast<std::uint32_t>(surface.width),
+                     static_cast<std::uint32_t>(surface.height));
+    return ByteString::Adopt(file, surface.fileSize, ReleaseFile);
 }
 
 std::unique_ptr<Surface> ScaledCopy(const Surface& source, int width, int height) {
@@ -245,10 +282,10 @@ ByteString TakeCanvasPicture(HWND canvas, int width, int height) {
         return {};
     }
     if (size->width == surface->width && size->height == surface->height) {
-        return BmpFromSurface(*surface);
+        return HandOver(*surface);
     }
     const std::unique_ptr<Surface> scaled = ScaledCopy(*surface, size->width, size->height);
-    return scaled ? BmpFromSurface(*scaled) : ByteString();
+    return scaled ? HandOver(*scaled) : ByteString();
 }
 
 } // namespace rt

@@ -11,6 +11,19 @@ namespace rt {
 // A length-counted, owned block of bytes; the empty one is no value at all.
 // Its allocation may fail without ending the program, because a picture of a
 // screen is large and the runtime falls back to "no picture" instead.
+// Gives a byte string's memory back: to the heap, or through the function
+// that came with memory from elsewhere.
+struct ByteRelease {
+    void (*release)(std::uint8_t* data) = nullptr;
+    void operator()(std::uint8_t* data) const {
+        if (release != nullptr) {
+            release(data);
+        } else {
+            delete[] data;
+        }
+    }
+};
+
 class ByteString {
   public:
     ByteString() = default;
@@ -21,6 +34,16 @@ class ByteString {
             bytes.data_.reset(new (std::nothrow) std::uint8_t[size]);
             bytes.size_ = bytes.data_ ? size : 0;
         }
+        return bytes;
+    }
+
+    // Takes over memory that is not the heap's, such as a view of a section
+    // that GDI drew in; `release` gives it back.
+    static ByteString Adopt(std::uint8_t* data, std::size_t size,
+                            void (*release)(std::uint8_t* data)) {
+        ByteString bytes;
+        bytes.data_ = std::unique_ptr<std::uint8_t, ByteRelease>(data, ByteRelease{release});
+        bytes.size_ = size;
         return bytes;
     }
 
@@ -38,7 +61,7 @@ class ByteString {
     std::span<const std::uint8_t> View() const { return {data_.get(), size_}; }
 
   private:
-    std::unique_ptr<std::uint8_t[]> data_;
+    std::unique_ptr<std::uint8_t, ByteRelease> data_;
     std::size_t size_ = 0;
 };
 

@@ -12,7 +12,7 @@ namespace {
 rt::AllocationFilter g_filter = nullptr;
 
 void* Allocate(std::size_t size) {
-    if (g_filter != nullptr && !g_filter(size)) {
+    if (!rt::AllocationAllowed(size)) {
         return nullptr;
     }
     return std::malloc(size == 0 ? 1 : size);
@@ -31,6 +31,10 @@ namespace rt {
 
 void SetAllocationFilter(AllocationFilter filter) {
     g_filter = filter;
+}
+
+bool AllocationAllowed(std::size_t size) {
+    return g_filter == nullptr || g_filter(size);
 }
 
 } // namespace rt

@@ -124,6 +124,23 @@ TEST_F(CanvasTest, AMillionCharactersOnOneLineAndTenThousandLines) {
     EXPECT_EQ(*InkedRows().rbegin(), 89) << "the lines run off the bottom edge";
 }
 
+TEST_F(CanvasTest, APictureKeepsWhatWasDrawnWhenItWasTaken) {
+    rt::SetCanvasTextColour(canvas, 0x000000FF);
+    rt::WriteCanvasText(canvas, 0, 0, "AB");
+    Take();
+    const std::set<int> before = InkedRows();
+    ASSERT_FALSE(before.empty());
+    const rt::ByteString first = std::move(picture);
+    rt::WriteCanvasText(canvas, 0, 60, "CD");
+    Take();
+    const std::set<int> after = InkedRows();
+    EXPECT_TRUE(after.contains(*before.begin())) << "the first drawing stays on the canvas";
+    EXPECT_GE(*after.rbegin(), 60);
+    view = rt::ParseBmp(first.View());
+    ASSERT_TRUE(view.has_value());
+    EXPECT_EQ(InkedRows(), before) << "drawing after a picture leaves the picture as it was";
+}
+
 TEST_F(CanvasTest, PictureScalesToARequestedSize) {
     Take(-50, 45);
     EXPECT_EQ(view->width, 80);

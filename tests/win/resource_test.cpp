@@ -31,6 +31,17 @@ int ThreadWindows() {
     return count;
 }
 
+// GetProcessHandleCount is a stub under Wine, so the kernel handles are
+// counted by asking after every handle value in the table's first pages.
+int KernelHandles() {
+    int count = 0;
+    for (UINT_PTR value = 4; value < 0x10000; value += 4) {
+        DWORD flags = 0;
+        count += GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags) ? 1 : 0;
+    }
+    return count;
+}
+
 constexpr rt::ControlData Canvas = {.name = "canvas",
                                     .kind = rt::ControlKind::Canvas,
                                     .geometry = {0, 0, 640, 360},
@@ -68,24 +79,28 @@ void PicturePipeline() {
     DestroyWindow(parent);
 }
 
-TEST(Resources, ThePicturePipelineGivesBackEveryGdiAndUserObject) {
+TEST(Resources, ThePicturePipelineGivesBackEveryKernelGdiAndUserObject) {
     PicturePipeline(); // the first run fills the system's own caches
     const int gdi = LiveGdiObjects();
     const int windows = ThreadWindows();
+    const int handles = KernelHandles();
     ASSERT_GT(gdi, 0) << "the count must see the stock objects at least";
+    ASSERT_GT(handles, 0);
     for (int i = 0; i < 3; ++i) {
         PicturePipeline();
     }
     EXPECT_EQ(LiveGdiObjects(), gdi);
     EXPECT_EQ(ThreadWindows(), windows);
+    EXPECT_EQ(KernelHandles(), handles);
 }
 
 TEST(Resources, ThePicturesMemoryRefusedGivesNoPictureNotAnEnd) {
     HWND parent = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 640, 360, nullptr, nullptr,
                                   nullptr, nullptr);
     HWND canvas = rt::CreateCanvas(parent, Canvas);
-    rt::WriteCanvasText(canvas, 0, 0, "text");
+    // The picture's memory is the memory the canvas draws in.
     rt::SetAllocationFilter([](std::size_t size) { return size < 640 * 360; });
+    rt::WriteCanvasText(canvas, 0, 0, "text");
     const rt::ByteString picture = rt::TakeCanvasPicture(canvas, 0, 0);
     rt::SetAllocationFilter(nullptr);
     EXPECT_TRUE(picture.Empty());
