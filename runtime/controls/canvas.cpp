@@ -1,6 +1,7 @@
 #include "runtime/controls/canvas.h"
 
 #include <cstring>
+#include <limits>
 #include <memory>
 
 #include "runtime/controls/controls.h"
@@ -60,7 +61,8 @@ CanvasState* StateOf(HWND canvas) {
 
 bool MapFile(Surface& surface, std::uint32_t fileSize) {
     const std::uint64_t size = FileOffset + std::uint64_t{fileSize};
-    if (!AllocationAllowed(size)) {
+    if (size > std::numeric_limits<std::size_t>::max() ||
+        !AllocationAllowed(static_cast<std::size_t>(size))) {
         return false;
     }
     surface.section.reset(CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE,
@@ -105,8 +107,12 @@ std::unique_ptr<Surface> CreateSurface(int width, int height, Colour fill) {
     surface->width = width;
     surface->height = height;
     surface->previousBitmap = SelectObject(surface->dc.get(), surface->bitmap.get());
-    const RECT all{0, 0, width, height};
+    // Unfilled, the surface would be black, not see-through.
     const UniqueBrush brush(CreateSolidBrush(fill));
+    if (!brush) {
+        return nullptr;
+    }
+    const RECT all{0, 0, width, height};
     FillRect(surface->dc.get(), &all, brush.get());
     return surface;
 }

@@ -347,20 +347,13 @@ void OpenPalette(HWND window) {
     InvalidateRect(window, nullptr, FALSE);
 }
 
-// Enter opens the palette rather than pressing a dialog's default button.
-LRESULT DialogCode(LPARAM lParam) {
-    const auto* message = reinterpret_cast<const MSG*>(lParam);
-    const bool enter = message != nullptr &&
-                       (message->message == WM_KEYDOWN || message->message == WM_CHAR) &&
-                       message->wParam == VK_RETURN;
-    return enter ? DLGC_WANTMESSAGE : 0;
-}
-
+// The keys of a drop-down list; Enter is not among them, since in this
+// window Enter does nothing outside the text box.
 bool OpensPalette(UINT message, WPARAM key, LPARAM flags) {
     if (message == WM_SYSKEYDOWN) {
         return key == VK_DOWN && (HIWORD(flags) & KF_ALTDOWN) != 0;
     }
-    return key == VK_SPACE || key == VK_RETURN || key == VK_F4;
+    return key == VK_SPACE || key == VK_F4;
 }
 
 LRESULT MouseActivate(HWND window, Picker& picker, WPARAM wParam, LPARAM lParam) {
@@ -394,8 +387,6 @@ LRESULT CALLBACK PickerProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     case WM_UPDATEUISTATE:
         InvalidateRect(window, nullptr, FALSE);
         break;
-    case WM_GETDLGCODE:
-        return DialogCode(lParam);
     case WM_MOUSEACTIVATE:
         return MouseActivate(window, *picker, wParam, lParam);
     case WM_LBUTTONDOWN:

@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <windowsx.h>
 
 #include <memory>
 
@@ -35,17 +36,15 @@ int LineHeight(HWND edit) {
 
 // Narrows the client area of a single-line box to one text line in the middle
 // of its inner area; the bands left over become part of the frame, so the
-// edit control neither draws nor places the caret there.
-void CentreTextLine(HWND edit, EditState& state, RECT& client) {
+// edit control neither draws nor places the caret there. `window` is the
+// rectangle the box is about to have, in the same coordinates as `client`.
+void CentreTextLine(HWND edit, EditState& state, const RECT& window, RECT& client) {
     const int inner = client.bottom - client.top;
     const int line = LineHeight(edit);
     if (line <= 0 || line >= inner) {
         state.upperBand = state.lowerBand = RECT{};
         return;
     }
-    RECT window;
-    GetWindowRect(edit, &window);
-    MapWindowPoints(HWND_DESKTOP, GetParent(edit), reinterpret_cast<POINT*>(&window), 2);
     const RECT innerRect = client;
     client.top += (inner - line) / 2;
     client.bottom = client.top + line;
@@ -75,6 +74,14 @@ void PaintBands(HWND edit, const EditState& state) {
     ReleaseDC(edit, dc);
 }
 
+bool InBand(HWND edit, const EditState& state, LPARAM screenPoint) {
+    RECT window;
+    GetWindowRect(edit, &window);
+    const POINT point{GET_X_LPARAM(screenPoint) - window.left,
+                      GET_Y_LPARAM(screenPoint) - window.top};
+    return PtInRect(&state.upperBand, point) || PtInRect(&state.lowerBand, point);
+}
+
 void NormaliseText(HWND edit) {
     const std::string text = WindowText(edit);
     const std::string normalised = NormaliseIntegerText(text);
@@ -98,6 +105,11 @@ LRESULT CALLBACK EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam,
         if (state->mode == EditMode::Integer && !AcceptsTypedChar(static_cast<unsigned>(wParam))) {
             return 0;
         }
+        // A one-line edit control outside a dialog beeps at Enter, which
+        // does nothing here.
+        if (state->singleLine && (wParam == '\r' || wParam == '\n')) {
+            return 0;
+        }
         break;
     case WM_KILLFOCUS: {
         const LRESULT result = DefSubclassProc(edit, message, wParam, lParam);
@@ -107,11 +119,14 @@ LRESULT CALLBACK EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam,
         return result;
     }
     case WM_NCCALCSIZE: {
+        // The rectangle holds the box's new place on the way in and its
+        // client area on the way out.
+        RECT& rect = wParam ? reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)->rgrc[0]
+                            : *reinterpret_cast<RECT*>(lParam);
+        const RECT window = rect;
         const LRESULT result = DefSubclassProc(edit, message, wParam, lParam);
         if (state->singleLine) {
-            RECT& client = wParam ? reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)->rgrc[0]
-                                  : *reinterpret_cast<RECT*>(lParam);
-            CentreTextLine(edit, *state, client);
+            CentreTextLine(edit, *state, window, rect);
         }
         return result;
     }
@@ -122,6 +137,14 @@ LRESULT CALLBACK EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam,
         }
         return result;
     }
+    case WM_NCHITTEST:
+        // The bands lie inside the client edge, where the system finds no
+        // part of the frame; they are claimed as border so that a click
+        // there reaches the box.
+        if (state->singleLine && InBand(edit, *state, lParam)) {
+            return HTBORDER;
+        }
+        break;
     case WM_NCLBUTTONDOWN:
         // A click on a band focuses the box but leaves the caret where it was.
         if (state->singleLine && wParam == HTBORDER) {

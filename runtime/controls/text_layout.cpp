@@ -1,6 +1,7 @@
 #include "runtime/controls/text_layout.h"
 
 #include <cstdint>
+#include <limits>
 
 namespace rt {
 
@@ -27,14 +28,19 @@ std::vector<TextLine> SplitLines(std::string_view text) {
 std::vector<PlacedLine> PlaceLines(std::string_view text, int top,
                                    const std::function<int(std::string_view)>& lineHeight) {
     std::vector<PlacedLine> placed;
-    int y = top;
+    // Many lines of a huge font run past the range of a coordinate; those
+    // lines lie far below any screen and are left out.
+    std::int64_t y = top;
     for (const TextLine& line : SplitLines(text)) {
+        if (y > std::numeric_limits<int>::max()) {
+            break;
+        }
         const std::string_view piece = text.substr(line.begin, line.length);
         if (!piece.empty()) {
-            placed.push_back({line.begin, line.length, y});
+            placed.push_back({line.begin, line.length, static_cast<int>(y)});
         }
         if (line.breakFollows) {
-            y += lineHeight(piece.empty() ? std::string_view("W") : piece) + 2;
+            y += std::int64_t{lineHeight(piece.empty() ? std::string_view("W") : piece)} + 2;
         }
     }
     return placed;

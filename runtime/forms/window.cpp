@@ -59,19 +59,26 @@ void FocusControl(const Control& control) {
     }
 }
 
-// Gives the focus back to the control that had it when the window was last
-// deactivated, or, the first time, to the first tab stop.
-void RestoreFocus(Window& window) {
+// Where the focus goes when the window gets it: back to the control that had
+// it when the window was last deactivated, or, the first time, to the first
+// tab stop; the window itself when it has none.
+HWND FocusTarget(const Window& window) {
     if (window.lastFocus != nullptr && IsWindow(window.lastFocus) &&
         IsChild(window.hwnd, window.lastFocus)) {
-        SetFocus(window.lastFocus);
-        return;
+        return window.lastFocus;
     }
     const std::optional<std::size_t> first = NextTabStop(TabStops(window), std::nullopt, true);
-    if (first) {
-        SetFocus(window.controls[*first].hwnd);
-    } else {
-        SetFocus(window.hwnd);
+    return first ? window.controls[*first].hwnd : window.hwnd;
+}
+
+// Restoring a minimised window focuses the window itself, after the
+// activation that could not; like a dialog, the form passes the focus on, or
+// back to the control it came from.
+void OnSetFocus(const Window& window, HWND previous) {
+    HWND target =
+        previous != nullptr && IsChild(window.hwnd, previous) ? previous : FocusTarget(window);
+    if (target != window.hwnd) {
+        SetFocus(target);
     }
 }
 
@@ -86,7 +93,7 @@ void OnActivate(Window& window, WPARAM wParam) {
     if (HIWORD(wParam) != 0) {
         return; // activated while minimised: nothing can take the focus
     }
-    RestoreFocus(window);
+    SetFocus(FocusTarget(window));
     if (!window.firstActivated) {
         // Marked before the event is raised, so that the event comes once
         // even if its handler activates the window again.
@@ -120,12 +127,24 @@ void OnCommand(Window& window, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-void OnPaint(Window& window) {
-    PaintScope paint(window.hwnd);
+void PaintBackground(Window& window, HDC dc, const RECT& area) {
     RECT client{};
     GetClientRect(window.hwnd, &client);
-    window.background.Paint(paint.Dc(), paint.Area(), SIZE{client.right, client.bottom},
-                            window.form.pictureMode, window.form.background);
+    window.background.Paint(dc, area, SIZE{client.right, client.bottom}, window.form.pictureMode,
+                            window.form.background);
+}
+
+void OnPaint(Window& window) {
+    PaintScope paint(window.hwnd);
+    PaintBackground(window, paint.Dc(), paint.Area());
+}
+
+// Themed controls with see-through edges, such as a push button's rounded
+// corners, ask their parent to paint what lies behind them.
+void OnPrintClient(Window& window, HDC dc) {
+    RECT client{};
+    GetClientRect(window.hwnd, &client);
+    PaintBackground(window, dc, client);
 }
 
 void Unload(Window& window) {
@@ -165,6 +184,12 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_PAINT:
         OnPaint(*window);
         return 0;
+    case WM_PRINTCLIENT:
+        OnPrintClient(*window, reinterpret_cast<HDC>(wParam));
+        return 0;
+    case WM_SETFOCUS:
+        OnSetFocus(*window, reinterpret_cast<HWND>(wParam));
+        return 0;
     case WM_CTLCOLORSTATIC:
         return OnColourStatic(*window, reinterpret_cast<HDC>(wParam),
                               reinterpret_cast<HWND>(lParam), message, wParam, lParam);
@@ -174,8 +199,10 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         OnCommand(*window, wParam, lParam);
         return 0;
     case WM_SYSCOMMAND:
-        // A window without a caption offers no close box, so the keyboard's
-        // close command (Alt+F4) does not close it either.
+        // Nothing on a window without a caption offers to close it, and the
+        // overlay is one: after Add it is the active window, and Alt+F4 would
+        // destroy it with its notification icon, the only way left to end the
+        // program, while the hidden settings window keeps the process alive.
         if ((wParam & 0xFFF0) == SC_CLOSE && window->form.border == Border::None) {
             return 0;
         }
@@ -282,9 +309,14 @@ Window* LoadWindow(const WindowData& form) {
     }
     SetIcons(hwnd, form.icon);
     for (const ControlData& data : form.controls) {
-        if (HWND control = CreateControl(hwnd, data)) {
-            window->controls.push_back({&data, control});
+        HWND control = CreateControl(hwnd, data);
+        if (control == nullptr) {
+            // The handlers rely on every control of their form: a window
+            // without one of them is not loaded at all.
+            DestroyWindow(hwnd);
+            return nullptr;
         }
+        window->controls.push_back({&data, control});
     }
     Raise(form.onCreated);
     if (form.visible && LoadedWindowByHandle(hwnd) != nullptr) {

@@ -35,7 +35,8 @@ class Window {
 
 // Loads a window from its form data: creates it hidden with its controls,
 // runs its created handler, then shows it if its form says so (which
-// activates it and runs its first-activated handler). None on failure.
+// activates it and runs its first-activated handler). None when the window
+// or one of its controls cannot be created.
 Window* LoadWindow(const WindowData& form);
 
 // The loaded instance of a form, or none.

@@ -14,8 +14,16 @@ void ReportFatalError(const wchar_t* message) {
     // exit routines through EndProgram behind the report's back.
     SuppressEvents();
     ClearExitRoutines();
-    const FixedText text = FatalReportText(message);
-    MessageBoxW(nullptr, text.Get(), FatalReportTitle, MB_OK | MB_ICONERROR | MB_TASKMODAL);
+    // A second failure while the first is shown (a repaint that runs out of
+    // memory, say) ends the program at once instead of stacking boxes.
+    static bool reporting = false;
+    if (!reporting) {
+        reporting = true;
+        const FixedText text = FatalReportText(message);
+        // Topmost, so that the screen-sized overlay cannot hide it.
+        MessageBoxW(nullptr, text.Get(), FatalReportTitle,
+                    MB_OK | MB_ICONERROR | MB_TASKMODAL | MB_TOPMOST | MB_SETFOREGROUND);
+    }
     ExitProcess(static_cast<UINT>(-1));
 }
 

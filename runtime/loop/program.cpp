@@ -56,15 +56,17 @@ int RunMessageLoop() {
     if (LoadedWindowCount() == 0) {
         return 0;
     }
-    MSG message;
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    MSG message{};
+    BOOL got;
+    while ((got = GetMessageW(&message, nullptr, 0, 0)) > 0) {
         if (TranslateFormKey(message)) {
             continue;
         }
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
-    return static_cast<int>(message.wParam);
+    // Only the quit request carries an exit code; a failing GetMessage does not.
+    return got == 0 ? static_cast<int>(message.wParam) : 0;
 }
 
 bool MessageLoopEntered() {

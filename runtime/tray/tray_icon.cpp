@@ -33,6 +33,9 @@ HICON IconForWidth(std::span<const std::uint8_t> iconFile, int width) {
 
 // The record in its first layout, which every shell version accepts; the
 // program uses nothing that later layouts add.
+#ifndef _WIN64
+static_assert(NOTIFYICONDATAA_V1_SIZE == 88);
+#endif
 NOTIFYICONDATAA Record(HWND window, std::string_view tooltip) {
     NOTIFYICONDATAA record{};
     record.cbSize = NOTIFYICONDATAA_V1_SIZE;
@@ -78,9 +81,10 @@ void TrayIcon::Set(HWND window, std::span<const std::uint8_t> iconFile, std::str
 }
 
 void TrayIcon::Remove(HWND window) {
-    if (icon_) {
+    // Forgotten before the shell is asked: a re-created notification area
+    // announced while the call waits must not get the icon back.
+    if (const UniqueIcon shown = std::move(icon_)) {
         Delete(window);
-        icon_.reset();
     }
 }
 

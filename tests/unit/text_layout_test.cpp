@@ -54,6 +54,13 @@ TEST(TextLayout, StartsAtTheGivenTop) {
     EXPECT_EQ(placed[1].y, 5 + 10 + 2);
 }
 
+TEST(TextLayout, LinesPastTheCoordinateRangeAreLeftOut) {
+    const auto huge = [](std::string_view) { return 1'000'000'000; };
+    const auto placed = rt::PlaceLines("A\nB\nC\nD\nE", 0, huge);
+    ASSERT_EQ(placed.size(), 3u);
+    EXPECT_EQ(placed[2].y, 2'000'000'004);
+}
+
 TEST(CanvasFont, HeightFromPointsAndResolution) {
     EXPECT_EQ(rt::CanvasFontHeight(25, 96), -33);
     EXPECT_EQ(rt::CanvasFontHeight(25, 120), -42);

@@ -151,8 +151,14 @@ TEST_F(ColourPickerTest, ClickDropsActivePaletteBelowPicker) {
 TEST_F(ColourPickerTest, SpaceDropsPalette) {
     ExpectKeyDropsPalette(VK_SPACE);
 }
-TEST_F(ColourPickerTest, EnterDropsPalette) {
-    ExpectKeyDropsPalette(VK_RETURN);
+TEST_F(ColourPickerTest, EnterLeavesPaletteClosedAndFocusInPlace) {
+    Create(kBlack);
+    SetFocus(picker_);
+    Key(VK_RETURN);
+    Key(VK_RETURN, WM_CHAR);
+    EXPECT_EQ(Palette(), nullptr);
+    EXPECT_EQ(GetFocus(), picker_);
+    EXPECT_EQ(Value(), kBlack);
 }
 TEST_F(ColourPickerTest, F4DropsPalette) {
     ExpectKeyDropsPalette(VK_F4);

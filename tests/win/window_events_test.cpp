@@ -76,6 +76,49 @@ TEST(WindowEvents, ANewNotificationAreaGetsTheIconAgain) {
     DestroyWindow(window->hwnd);
 }
 
+TEST(WindowEvents, ThemedControlsGetTheBackgroundBehindThem) {
+    rt::Window* window = rt::LoadWindow(HiddenTestForm);
+    ASSERT_NE(window, nullptr);
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 8, 8);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ previous = SelectObject(dc, bitmap);
+    PatBlt(dc, 0, 0, 8, 8, BLACKNESS);
+    SendMessageW(window->hwnd, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+    EXPECT_EQ(GetPixel(dc, 4, 4), GetSysColor(COLOR_BTNFACE));
+    SelectObject(dc, previous);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    DestroyWindow(window->hwnd);
+}
+
+constexpr rt::ControlData FocusControls[] = {
+    {.name = "按钮", .kind = rt::ControlKind::Button, .geometry = {10, 10, 60, 24}, .text = L"OK"},
+    {.name = "框", .kind = rt::ControlKind::EditBox, .geometry = {10, 40, 60, 24}},
+};
+
+constexpr rt::WindowData FocusForm = [] {
+    rt::WindowData form = HiddenTestForm;
+    form.visible = true;
+    form.controls = FocusControls;
+    return form;
+}();
+
+TEST(WindowEvents, FocusGivenToTheWindowStaysWithItsControls) {
+    rt::Window* window = rt::LoadWindow(FocusForm);
+    ASSERT_NE(window, nullptr);
+    HWND button = window->controls[0].hwnd;
+    HWND box = window->controls[1].hwnd;
+    ASSERT_EQ(GetFocus(), box) << "the tab order runs from the last control stored";
+    rt::MoveFocus(*window, true);
+    ASSERT_EQ(GetFocus(), button);
+    // The system at times focuses a form itself, as when restoring it from the taskbar.
+    SetFocus(window->hwnd);
+    EXPECT_EQ(GetFocus(), button) << "focus taken from a control goes back to it";
+    DestroyWindow(window->hwnd);
+}
+
 constexpr rt::WindowData BorderlessForm = [] {
     rt::WindowData form = HiddenTestForm;
     form.border = rt::Border::None;

@@ -23,6 +23,9 @@ void OnAddClicked() {
     WatermarkSettings.FontSize = ReadNumber(settings, "编辑框2");
     WatermarkSettings.PosX = ReadNumber(settings, "编辑框3");
     WatermarkSettings.PosY = ReadNumber(settings, "编辑框4");
-    rt::LoadWindow(OverlayWindow);
-    rt::SetVisible(settings, false);
+    // Hidden only once the overlay stands: without it, the hidden window
+    // would keep the process alive with nothing on screen to end it.
+    if (rt::LoadWindow(OverlayWindow) != nullptr) {
+        rt::SetVisible(settings, false);
+    }
 }

@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include "runtime/forms/window.h"
+#include "test_window.h"
+
+namespace {
+
+// The tab order runs from the last control stored: the button has the focus first.
+constexpr rt::ControlData NumberBoxControls[] = {
+    {.name = "编辑框3",
+     .kind = rt::ControlKind::EditBox,
+     .geometry = {10, 10, 80, 32},
+     .text = L"1405",
+     .editMode = rt::EditMode::Integer},
+    {.name = "按钮", .kind = rt::ControlKind::Button, .geometry = {100, 10, 60, 24}, .text = L"OK"},
+};
+
+constexpr rt::WindowData NumberBoxForm = [] {
+    rt::WindowData form = HiddenTestForm;
+    form.visible = true;
+    form.controls = NumberBoxControls;
+    return form;
+}();
+
+int LineHeightOf(HWND edit) {
+    HDC dc = GetDC(edit);
+    HGDIOBJ previous =
+        SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(edit, WM_GETFONT, 0, 0)));
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, L"W", 1, &extent);
+    SelectObject(dc, previous);
+    ReleaseDC(edit, dc);
+    return extent.cy;
+}
+
+class NumberBoxTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        window_ = rt::LoadWindow(NumberBoxForm);
+        ASSERT_NE(window_, nullptr);
+        box_ = window_->controls[0].hwnd;
+        button_ = window_->controls[1].hwnd;
+        GetWindowRect(box_, &outer_);
+    }
+    void TearDown() override { DestroyWindow(window_->hwnd); }
+
+    // The client area's top and bottom, in pixels below the box's outer top.
+    std::pair<int, int> ClientSpan() const {
+        RECT client{};
+        GetClientRect(box_, &client);
+        MapWindowPoints(box_, HWND_DESKTOP, reinterpret_cast<POINT*>(&client), 2);
+        return {client.top - outer_.top, client.bottom - outer_.top};
+    }
+
+    LRESULT HitTest(int x, int y) const {
+        return SendMessageW(box_, WM_NCHITTEST, 0, MAKELPARAM(outer_.left + x, outer_.top + y));
+    }
+
+    rt::Window* window_ = nullptr;
+    HWND button_ = nullptr;
+    HWND box_ = nullptr;
+    RECT outer_{};
+};
+
+TEST_F(NumberBoxTest, TextLineIsOneLineHighAndCentredInTheInnerArea) {
+    const int edge = GetSystemMetrics(SM_CYEDGE);
+    const int inner = 32 - 2 * edge;
+    const int line = LineHeightOf(box_);
+    const auto [top, bottom] = ClientSpan();
+    EXPECT_EQ(bottom - top, line);
+    EXPECT_EQ(top, edge + (inner - line) / 2);
+}
+
+TEST_F(NumberBoxTest, BandsAreFrameAndAClickThereKeepsTheCaret) {
+    const auto [top, bottom] = ClientSpan();
+    ASSERT_GT(top, GetSystemMetrics(SM_CYEDGE)) << "no band above the line";
+    EXPECT_EQ(HitTest(20, top - 1), HTBORDER);
+    EXPECT_EQ(HitTest(20, bottom), HTBORDER);
+    EXPECT_EQ(HitTest(20, top), HTCLIENT);
+
+    SendMessageW(box_, EM_SETSEL, 2, 2);
+    ASSERT_EQ(GetFocus(), button_);
+    const LPARAM band = MAKELPARAM(outer_.left + 20, outer_.top + top - 1);
+    SendMessageW(box_, WM_NCLBUTTONDOWN, HitTest(20, top - 1), band);
+    EXPECT_EQ(GetFocus(), box_);
+    DWORD start = 0;
+    DWORD end = 0;
+    SendMessageW(box_, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, 2u);
+    EXPECT_EQ(end, 2u);
+}
+
+TEST_F(NumberBoxTest, BandsFollowTheBoxWhenItMovesAndGrows) {
+    SetWindowPos(box_, nullptr, 10, 60, 80, 40, SWP_NOZORDER | SWP_NOACTIVATE);
+    GetWindowRect(box_, &outer_);
+    const auto [top, bottom] = ClientSpan();
+    EXPECT_EQ(HitTest(20, top - 1), HTBORDER);
+    EXPECT_EQ(HitTest(20, bottom), HTBORDER);
+    EXPECT_EQ(HitTest(20, top), HTCLIENT);
+}
+
+} // namespace
