@@ -17,22 +17,33 @@ namespace {
 
 constexpr wchar_t CanvasClass[] = L"WatermarkCanvas";
 
-// The BMP file starts this far into the section, so that its rows, 54 bytes
-// into the file, lie on the DWORD boundary that CreateDIBSection asks for.
-constexpr std::size_t FileOffset = 2;
+// A DIB section shared by the canvas that draws in it and the pictures handed
+// out of it; deleted when the last of them lets go.
+struct SharedBitmap {
+    HBITMAP bitmap;
+    int owners;
+};
 
-// A 24-bit bottom-up DIB section whose memory is laid out as a whole BMP file:
-// the headers go in front of the rows, so that taking a picture hands the
-// memory over instead of copying a screenful of pixels. A surface handed over
-// is never drawn on again; the next drawing goes to a copy of it.
+void LetGo(void* owner) {
+    auto* shared = static_cast<SharedBitmap*>(owner);
+    if (--shared->owners == 0) {
+        DeleteObject(shared->bitmap);
+        delete shared;
+    }
+}
+
+// A 24-bit bottom-up DIB section whose memory holds a whole BMP file: a spare
+// row or two below the picture, lowest in memory, takes the headers, so that
+// taking a picture hands the memory over instead of copying a screenful of
+// pixels. A surface handed over is never drawn on again; the next drawing
+// goes to a copy of it.
 struct Surface {
     UniqueDc dc;
-    UniqueHandle section; // outlives the bitmap drawn in it
-    UniqueView view;      // the whole file, until it is handed over
-    UniqueBitmap bitmap;
+    SharedBitmap* shared = nullptr;
     HGDIOBJ previousBitmap = nullptr;
-    std::uint8_t* bits = nullptr;
+    std::uint8_t* file = nullptr; // the headers, then the rows
     std::uint32_t fileSize = 0;
+    bool handedOver = false;
     int width = 0;
     int height = 0;
 
@@ -43,7 +54,11 @@ struct Surface {
         if (previousBitmap != nullptr) {
             SelectObject(dc.get(), previousBitmap);
         }
+        if (shared != nullptr) {
+            LetGo(shared);
+        }
     }
+    std::uint8_t* Rows() const { return file + BmpHeaderSize; }
 };
 
 struct CanvasState {
@@ -59,33 +74,22 @@ CanvasState* StateOf(HWND canvas) {
     return reinterpret_cast<CanvasState*>(GetWindowLongPtrW(canvas, GWLP_USERDATA));
 }
 
-bool MapFile(Surface& surface, std::uint32_t fileSize) {
-    const std::uint64_t size = FileOffset + std::uint64_t{fileSize};
-    if (size > std::numeric_limits<std::size_t>::max() ||
-        !AllocationAllowed(static_cast<std::size_t>(size))) {
-        return false;
-    }
-    surface.section.reset(CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE,
-                                             static_cast<DWORD>(size >> 32),
-                                             static_cast<DWORD>(size), nullptr));
-    if (!surface.section) {
-        return false;
-    }
-    surface.view.reset(MapViewOfFile(surface.section.get(), FILE_MAP_WRITE, 0, 0, 0));
-    surface.fileSize = fileSize;
-    return surface.view != nullptr;
-}
-
 std::unique_ptr<Surface> CreateSurface(int width, int height, Colour fill) {
     if (width <= 0 || height <= 0) {
         return nullptr;
     }
-    const std::optional<std::uint32_t> fileSize =
-        BmpFileSize24(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height));
-    auto surface = std::make_unique<Surface>();
-    if (!fileSize || !MapFile(*surface, *fileSize)) {
+    const auto w = static_cast<std::uint32_t>(width);
+    const auto h = static_cast<std::uint32_t>(height);
+    const std::uint64_t stride = BmpRowStride24(w);
+    const std::uint64_t spareRows = (BmpHeaderSize + stride - 1) / stride;
+    const std::uint64_t size = (h + spareRows) * stride;
+    const std::optional<std::uint32_t> fileSize = BmpFileSize24(w, h);
+    if (!fileSize || h + spareRows > std::numeric_limits<int>::max() ||
+        size > std::numeric_limits<std::size_t>::max() ||
+        !AllocationAllowed(static_cast<std::size_t>(size))) {
         return nullptr;
     }
+    auto surface = std::make_unique<Surface>();
     surface->dc.reset(CreateCompatibleDC(nullptr));
     if (!surface->dc) {
         return nullptr;
@@ -93,20 +97,23 @@ std::unique_ptr<Surface> CreateSurface(int width, int height, Colour fill) {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = height;
+    info.bmiHeader.biHeight = static_cast<LONG>(h + spareRows);
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 24;
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    surface->bitmap.reset(CreateDIBSection(surface->dc.get(), &info, DIB_RGB_COLORS, &bits,
-                                           surface->section.get(), FileOffset + BmpHeaderSize));
-    if (!surface->bitmap || bits == nullptr) {
+    HBITMAP bitmap = CreateDIBSection(surface->dc.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (bitmap == nullptr || bits == nullptr) {
         return nullptr;
     }
-    surface->bits = static_cast<std::uint8_t*>(bits);
+    surface->shared = new SharedBitmap{bitmap, 1};
+    surface->file = static_cast<std::uint8_t*>(bits) + spareRows * stride - BmpHeaderSize;
+    surface->fileSize = *fileSize;
     surface->width = width;
     surface->height = height;
-    surface->previousBitmap = SelectObject(surface->dc.get(), surface->bitmap.get());
+    surface->previousBitmap = SelectObject(surface->dc.get(), bitmap);
+    // The spare rows are no part of the canvas: nothing is drawn there.
+    IntersectClipRect(surface->dc.get(), 0, 0, width, height);
     // Unfilled, the surface would be black, not see-through.
     const UniqueBrush brush(CreateSolidBrush(fill));
     if (!brush) {
@@ -127,7 +134,7 @@ std::unique_ptr<Surface> CopyOf(const Surface& spent) {
     auto copy = CreateSurface(spent.width, spent.height, 0);
     if (copy) {
         GdiFlush();
-        std::memcpy(copy->bits, spent.bits, spent.fileSize - BmpHeaderSize);
+        std::memcpy(copy->Rows(), spent.Rows(), spent.fileSize - BmpHeaderSize);
     }
     return copy;
 }
@@ -137,22 +144,19 @@ Surface* SurfaceOf(HWND canvas, CanvasState& state) {
     if (!state.surface) {
         const SIZE size = ClientSize(canvas);
         state.surface = CreateSurface(size.cx, size.cy, state.background);
-    } else if (!state.surface->view) {
+    } else if (state.surface->handedOver) {
         state.surface = CopyOf(*state.surface);
     }
     return state.surface.get();
 }
 
-void ReleaseFile(std::uint8_t* file) {
-    UnmapViewOfFile(file - FileOffset);
-}
-
 ByteString HandOver(Surface& surface) {
     GdiFlush(); // GDI may still be drawing into the bits
-    auto* file = static_cast<std::uint8_t*>(surface.view.release()) + FileOffset;
-    WriteBmpHeader24(file, static_cast<std::uint32_t>(surface.width),
+    WriteBmpHeader24(surface.file, static_cast<std::uint32_t>(surface.width),
                      static_cast<std::uint32_t>(surface.height));
-    return ByteString::Adopt(file, surface.fileSize, ReleaseFile);
+    surface.handedOver = true;
+    ++surface.shared->owners;
+    return ByteString::Adopt(surface.file, surface.fileSize, LetGo, surface.shared);
 }
 
 std::unique_ptr<Surface> ScaledCopy(const Surface& source, int width, int height) {

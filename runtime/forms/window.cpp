@@ -98,8 +98,13 @@ void OnActivate(Window& window, WPARAM wParam) {
         // Marked before the event is raised, so that the event comes once
         // even if its handler activates the window again.
         window.firstActivated = true;
-        UpdateWindow(window.hwnd);
-        Raise(window.form.onFirstActivated);
+        // The handler finds the window painted once with its controls; a
+        // window without one paints in the normal course of the loop, after
+        // it is on the screen.
+        if (window.form.onFirstActivated != nullptr) {
+            UpdateWindow(window.hwnd);
+            Raise(window.form.onFirstActivated);
+        }
     }
 }
 

@@ -11,13 +11,14 @@ namespace rt {
 // A length-counted, owned block of bytes; the empty one is no value at all.
 // Its allocation may fail without ending the program, because a picture of a
 // screen is large and the runtime falls back to "no picture" instead.
-// Gives a byte string's memory back: to the heap, or through the function
-// that came with memory from elsewhere.
+// Gives a byte string's memory back: to the heap, or to the owner of memory
+// from elsewhere through the function that came with it.
 struct ByteRelease {
-    void (*release)(std::uint8_t* data) = nullptr;
+    void (*release)(void* owner) = nullptr;
+    void* owner = nullptr;
     void operator()(std::uint8_t* data) const {
         if (release != nullptr) {
-            release(data);
+            release(owner);
         } else {
             delete[] data;
         }
@@ -37,12 +38,12 @@ class ByteString {
         return bytes;
     }
 
-    // Takes over memory that is not the heap's, such as a view of a section
-    // that GDI drew in; `release` gives it back.
-    static ByteString Adopt(std::uint8_t* data, std::size_t size,
-                            void (*release)(std::uint8_t* data)) {
+    // Takes over memory that is not the heap's, such as the bits of a DIB
+    // section that GDI drew in; `release(owner)` gives it back.
+    static ByteString Adopt(std::uint8_t* data, std::size_t size, void (*release)(void* owner),
+                            void* owner) {
         ByteString bytes;
-        bytes.data_ = std::unique_ptr<std::uint8_t, ByteRelease>(data, ByteRelease{release});
+        bytes.data_ = std::unique_ptr<std::uint8_t, ByteRelease>(data, ByteRelease{release, owner});
         bytes.size_ = size;
         return bytes;
     }

@@ -4,16 +4,10 @@
 #include <memory>
 #include <type_traits>
 
-// Owning wrappers for the kernel, GDI and USER handles the runtime creates, so
-// that every path, early returns included, gives them back.
+// Owning wrappers for the GDI and USER handles the runtime creates, so that
+// every path, early returns included, gives them back.
 namespace rt {
 
-struct HandleDeleter {
-    void operator()(HANDLE handle) const { CloseHandle(handle); }
-};
-struct ViewDeleter {
-    void operator()(void* view) const { UnmapViewOfFile(view); }
-};
 struct GdiObjectDeleter {
     void operator()(HGDIOBJ object) const { DeleteObject(object); }
 };
@@ -27,10 +21,7 @@ struct WindowDeleter {
     void operator()(HWND window) const { DestroyWindow(window); }
 };
 
-using UniqueHandle = std::unique_ptr<void, HandleDeleter>;
-using UniqueView = std::unique_ptr<void, ViewDeleter>;
 using UniqueFont = std::unique_ptr<std::remove_pointer_t<HFONT>, GdiObjectDeleter>;
-using UniqueBitmap = std::unique_ptr<std::remove_pointer_t<HBITMAP>, GdiObjectDeleter>;
 using UniqueBrush = std::unique_ptr<std::remove_pointer_t<HBRUSH>, GdiObjectDeleter>;
 using UniqueDc = std::unique_ptr<std::remove_pointer_t<HDC>, DcDeleter>;
 using UniqueIcon = std::unique_ptr<std::remove_pointer_t<HICON>, IconDeleter>;
