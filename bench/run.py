@@ -30,6 +30,7 @@ BUILD = ROOT / "build" / "bench"
 DOC = ROOT / "docs" / "PERFORMANCE.md"
 PLOT = ROOT / "docs" / "performance.png"
 RESULTS = BUILD / "bench-results.json"
+SHIPPED = ROOT / "build" / "bench-i686" / "Veltrani.exe"
 SIZES = "1366x768,1920x1080,3840x2160,7680x4320"
 
 TEXT_COLOUR = (0x16, 0xAF, 0xF1)  # COLORREF 0x00F1AF16 as the screen shows it
@@ -88,14 +89,20 @@ from xdisplay import Display  # noqa: E402
 import plot  # noqa: E402
 
 
-def build():
-    if not (BUILD / "build.ninja").exists():
-        subprocess.run(["cmake", "-S", ROOT, "-B", BUILD, "-G", "Ninja", "--toolchain",
-                        ROOT / "cmake" / "mingw-x86_64.cmake", "-DCMAKE_BUILD_TYPE=MinSizeRel"],
+def build_tree(tree, toolchain, *targets):
+    if not (tree / "build.ninja").exists():
+        subprocess.run(["cmake", "-S", ROOT, "-B", tree, "-G", "Ninja", "--toolchain",
+                        ROOT / "cmake" / toolchain, "-DCMAKE_BUILD_TYPE=MinSizeRel"],
                        check=True, stdout=subprocess.DEVNULL)
-    subprocess.run(["cmake", "--build", BUILD, "--target", "Veltrani", "reference", "bare-reference",
-                    "probe"],
-                   check=True, stdout=subprocess.DEVNULL)
+    subprocess.run(["cmake", "--build", tree, "--target", *targets], check=True,
+                   stdout=subprocess.DEVNULL)
+
+
+def build():
+    # The programs run under 64-bit Wine; the shipped 32-bit exe is built only
+    # to be weighed.
+    build_tree(BUILD, "mingw-x86_64.cmake", "Veltrani", "reference", "bare-reference", "probe")
+    build_tree(SHIPPED.parent, "mingw-i686.cmake", "Veltrani")
 
 
 # --- what /proc says about a process ----------------------------------------
@@ -439,12 +446,10 @@ def targets(results, sizes, exes):
         rows.append((f"zero CPU and wake-ups while idle, {size[0]}x{size[1]}",
                      f"{p['idle_cpu_ms']:.0f} ms, {p['idle_wakeups']:.0f} wake-ups",
                      verdict(p["idle_cpu_ms"] == 0 and p["idle_wakeups"] == 0)))
-    size = exes["Veltrani.exe (x86_64)"]
-    rows.append(("exe, icon included, under 400 KB (409,600 bytes)", f"{size:,} bytes",
-                 verdict(size < EXE_LIMIT)))
-    if exes.get("Veltrani.exe (i686, build/win32)"):
-        size = exes["Veltrani.exe (i686, build/win32)"]
-        rows.append(("i686 exe under 400 KB", f"{size:,} bytes", verdict(size < EXE_LIMIT)))
+    for name, size in exes.items():
+        if name.startswith("Veltrani.exe") and size:
+            rows.append((f"{name}, icon included, under 400 KB (409,600 bytes)",
+                         f"{size:,} bytes", verdict(size < EXE_LIMIT)))
     return rows
 
 
@@ -536,8 +541,9 @@ python3 bench/run.py --sizes 1920x1080 --repeat 3 --idle 10   # a quick look
 python3 bench/run.py --report-only    # rewrite both from the last run's figures
 ```
 
-It builds the programs in `build/bench` and uses its own Wine prefix,
-`build/bench-prefix`, so it can run beside the tests.
+It builds the programs in `build/bench` (and the shipped 32-bit exe, to weigh
+it, in `build/bench-i686`) and uses its own Wine prefix, `build/bench-prefix`,
+so it can run beside the tests.
 
 Measured {facts['date']} on {facts['nproc']} × {facts['cpu']}, {facts['memory']},
 Linux {facts['kernel']}, {facts['wine']}; load average at the end {facts['load']}
@@ -638,8 +644,8 @@ def print_summary(results, sizes, exes):
 
 
 def measure(sizes):
-    exes = {"Veltrani.exe (x86_64)": file_size(BUILD / "Veltrani.exe"),
-            "Veltrani.exe (i686, build/win32)": file_size(ROOT / "build" / "win32" / "Veltrani.exe"),
+    exes = {"Veltrani.exe (i686, shipped)": file_size(SHIPPED),
+            "Veltrani.exe (x86_64, measured)": file_size(BUILD / "Veltrani.exe"),
             "reference.exe (x86_64)": file_size(SUBJECTS[1].exe),
             "bare-reference.exe (x86_64)": file_size(SUBJECTS[2].exe)}
     results = {}
