@@ -132,24 +132,17 @@ void OnCommand(Window& window, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-void PaintBackground(Window& window, HDC dc, const RECT& area) {
+// Paints `area` of the background, or the whole client area when none is given.
+void PaintBackground(Window& window, HDC dc, const RECT* area) {
     RECT client{};
     GetClientRect(window.hwnd, &client);
-    window.background.Paint(dc, area, SIZE{client.right, client.bottom}, window.form.pictureMode,
-                            window.form.background);
+    window.background.Paint(dc, area != nullptr ? *area : client, SIZE{client.right, client.bottom},
+                            window.form.pictureMode, window.form.background);
 }
 
 void OnPaint(Window& window) {
     PaintScope paint(window.hwnd);
-    PaintBackground(window, paint.Dc(), paint.Area());
-}
-
-// Themed controls with see-through edges, such as a push button's rounded
-// corners, ask their parent to paint what lies behind them.
-void OnPrintClient(Window& window, HDC dc) {
-    RECT client{};
-    GetClientRect(window.hwnd, &client);
-    PaintBackground(window, dc, client);
+    PaintBackground(window, paint.Dc(), &paint.Area());
 }
 
 void Unload(Window& window) {
@@ -190,7 +183,9 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         OnPaint(*window);
         return 0;
     case WM_PRINTCLIENT:
-        OnPrintClient(*window, reinterpret_cast<HDC>(wParam));
+        // Themed controls with see-through edges, such as a push button's
+        // rounded corners, ask their parent to paint what lies behind them.
+        PaintBackground(*window, reinterpret_cast<HDC>(wParam), nullptr);
         return 0;
     case WM_SETFOCUS:
         OnSetFocus(*window, reinterpret_cast<HWND>(wParam));

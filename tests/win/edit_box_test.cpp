@@ -17,12 +17,7 @@ constexpr rt::ControlData NumberBoxControls[] = {
     {.name = "按钮", .kind = rt::ControlKind::Button, .geometry = {100, 10, 60, 24}, .text = L"OK"},
 };
 
-constexpr rt::WindowData NumberBoxForm = [] {
-    rt::WindowData form = HiddenTestForm;
-    form.visible = true;
-    form.controls = NumberBoxControls;
-    return form;
-}();
+constexpr rt::WindowData NumberBoxForm = ShownTestForm(NumberBoxControls);
 
 int LineHeightOf(HWND edit) {
     HDC dc = GetDC(edit);

@@ -3,6 +3,8 @@
 
 #include <shellapi.h>
 
+#include <span>
+
 #include "runtime/forms/form_data.h"
 #include "runtime/tray/tray_rules.h"
 
@@ -22,6 +24,14 @@ inline constexpr rt::WindowData HiddenTestForm = {
     .icon = nullptr,
     .controls = {},
 };
+
+// The test form shown at load, with these controls.
+constexpr rt::WindowData ShownTestForm(std::span<const rt::ControlData> controls = {}) {
+    rt::WindowData form = HiddenTestForm;
+    form.visible = true;
+    form.controls = controls;
+    return form;
+}
 
 // Processes the messages that are waiting, without blocking.
 inline void PumpMessages() {

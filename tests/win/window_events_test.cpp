@@ -25,8 +25,7 @@ void CountFirstActivated() {
 }
 
 constexpr rt::WindowData ShownForm = [] {
-    rt::WindowData form = HiddenTestForm;
-    form.visible = true;
+    rt::WindowData form = ShownTestForm();
     form.onCreated = CountCreated;
     form.onFirstActivated = CountFirstActivated;
     return form;
@@ -98,12 +97,7 @@ constexpr rt::ControlData FocusControls[] = {
     {.name = "框", .kind = rt::ControlKind::EditBox, .geometry = {10, 40, 60, 24}},
 };
 
-constexpr rt::WindowData FocusForm = [] {
-    rt::WindowData form = HiddenTestForm;
-    form.visible = true;
-    form.controls = FocusControls;
-    return form;
-}();
+constexpr rt::WindowData FocusForm = ShownTestForm(FocusControls);
 
 TEST(WindowEvents, FocusGivenToTheWindowStaysWithItsControls) {
     rt::Window* window = rt::LoadWindow(FocusForm);
