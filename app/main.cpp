@@ -2,6 +2,7 @@
 
 #include "app/watermark_settings.h"
 #include "runtime/loop/program.h"
+#include "runtime/process/ending.h"
 #include "ui/settings/settings_form.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {

@@ -6,6 +6,6 @@ include(GoogleTest)
 
 file(GLOB unit_test_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/unit/*_test.cpp)
 add_executable(unit_tests ${unit_test_sources})
-target_link_libraries(unit_tests PRIVATE rules GTest::gtest_main)
+target_link_libraries(unit_tests PRIVATE ${program_objects} GTest::gtest_main)
 target_compile_definitions(unit_tests PRIVATE SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 gtest_discover_tests(unit_tests DISCOVERY_MODE PRE_TEST)

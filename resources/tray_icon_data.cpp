@@ -11,7 +11,7 @@ namespace {
 struct GroupEntry { // GRPICONDIRENTRY
     BYTE width;
     BYTE height;
-    BYTE colourCount;
+    BYTE colorCount;
     BYTE reserved;
     WORD planes;
     WORD bitCount;
@@ -72,7 +72,7 @@ std::vector<std::uint8_t> BuildIconFile() {
     Append16(file, count);
     for (unsigned i = 0; i < count; ++i) {
         const GroupEntry& entry = entries[i];
-        file.insert(file.end(), {entry.width, entry.height, entry.colourCount, entry.reserved});
+        file.insert(file.end(), {entry.width, entry.height, entry.colorCount, entry.reserved});
         Append16(file, entry.planes);
         Append16(file, entry.bitCount);
         Append32(file, static_cast<std::uint32_t>(images[i].size()));

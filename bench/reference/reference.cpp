@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr COLORREF KeyColour = 0x00FF8800;
-constexpr COLORREF TextColour = 0x00F1AF16;
+constexpr COLORREF KeyColor = 0x00FF8800;
+constexpr COLORREF TextColor = 0x00F1AF16;
 constexpr BYTE Alpha = 100;
 constexpr int FontPoints = 25;
 constexpr wchar_t Text[] = L"K7MQ:Qorvath";
@@ -64,14 +64,14 @@ HDC DrawPicture(int width, int height) {
     HDC dc = CreateCompatibleDC(nullptr);
     SelectObject(dc, bitmap);
     const RECT all{0, 0, width, height};
-    HBRUSH key = CreateSolidBrush(KeyColour);
+    HBRUSH key = CreateSolidBrush(KeyColor);
     FillRect(dc, &all, key);
     DeleteObject(key);
     const int pixels = -MulDiv(FontPoints, GetDeviceCaps(dc, LOGPIXELSY), 72);
     SelectObject(dc, CreateFontW(pixels, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                                  OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, PROOF_QUALITY,
                                  DEFAULT_PITCH, L"Tahoma"));
-    SetTextColor(dc, TextColour);
+    SetTextColor(dc, TextColor);
     SetBkMode(dc, TRANSPARENT);
     TextOutW(dc, 0, 0, Text, lstrlenW(Text));
     return dc;
@@ -112,7 +112,7 @@ void ShowOverlay(HWND settings) {
     HWND overlay = CreateWindowExW(
         WS_EX_LAYERED | WS_EX_TRANSPARENT | WS_EX_TOPMOST | WS_EX_TOOLWINDOW, L"ReferenceOverlay",
         L"", WS_POPUP, 0, 0, width, height, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-    SetLayeredWindowAttributes(overlay, KeyColour, Alpha, LWA_COLORKEY | LWA_ALPHA);
+    SetLayeredWindowAttributes(overlay, KeyColor, Alpha, LWA_COLORKEY | LWA_ALPHA);
     g_tray.cbSize = sizeof g_tray;
     g_tray.hWnd = overlay;
     g_tray.uID = 1;

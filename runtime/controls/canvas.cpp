@@ -7,8 +7,9 @@
 #include "runtime/controls/controls.h"
 #include "runtime/controls/text_layout.h"
 #include "runtime/picture/bmp.h"
+#include "runtime/process/memory.h"
 #include "runtime/system/handles.h"
-#include "runtime/system/memory.h"
+#include "runtime/system/window_class.h"
 #include "runtime/text/cp936.h"
 
 namespace rt {
@@ -17,29 +18,15 @@ namespace {
 
 constexpr wchar_t CanvasClass[] = L"WatermarkCanvas";
 
-// A DIB section shared by the canvas that draws in it and the pictures handed
-// out of it; deleted when the last of them lets go.
-struct SharedBitmap {
-    HBITMAP bitmap;
-    int owners;
-};
-
-void LetGo(void* owner) {
-    auto* shared = static_cast<SharedBitmap*>(owner);
-    if (--shared->owners == 0) {
-        DeleteObject(shared->bitmap);
-        delete shared;
-    }
-}
-
 // A 24-bit bottom-up DIB section whose memory holds a whole BMP file: a spare
 // row or two below the picture, lowest in memory, takes the headers, so that
 // taking a picture hands the memory over instead of copying a screenful of
-// pixels. A surface handed over is never drawn on again; the next drawing
+// pixels. The section lives as long as the surface or a picture handed out
+// of it. A surface handed over is never drawn on again; the next drawing
 // goes to a copy of it.
 struct Surface {
     UniqueDc dc;
-    SharedBitmap* shared = nullptr;
+    SharedBitmap bitmap;
     HGDIOBJ previousBitmap = nullptr;
     std::uint8_t* file = nullptr; // the headers, then the rows
     std::uint32_t fileSize = 0;
@@ -54,27 +41,24 @@ struct Surface {
         if (previousBitmap != nullptr) {
             SelectObject(dc.get(), previousBitmap);
         }
-        if (shared != nullptr) {
-            LetGo(shared);
-        }
     }
     std::uint8_t* Rows() const { return file + BmpHeaderSize; }
 };
 
 struct CanvasState {
-    Colour background;
-    Colour textColour = 0;
-    Colour textBackground = DefaultColour;
+    Color background;
+    Color textColor = 0;
+    Color textBackground = DefaultColor;
     LOGFONTW logFont{};
     UniqueFont font; // none until the size changes: the stock GUI font is used
     std::unique_ptr<Surface> surface;
 };
 
 CanvasState* StateOf(HWND canvas) {
-    return reinterpret_cast<CanvasState*>(GetWindowLongPtrW(canvas, GWLP_USERDATA));
+    return rt::StateOf<CanvasState>(canvas, CanvasClass);
 }
 
-std::unique_ptr<Surface> CreateSurface(int width, int height, Colour fill) {
+std::unique_ptr<Surface> CreateSurface(int width, int height, Color fill) {
     if (width <= 0 || height <= 0) {
         return nullptr;
     }
@@ -102,16 +86,17 @@ std::unique_ptr<Surface> CreateSurface(int width, int height, Colour fill) {
     info.bmiHeader.biBitCount = 24;
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(surface->dc.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (bitmap == nullptr || bits == nullptr) {
+    UniqueBitmap bitmap(
+        CreateDIBSection(surface->dc.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!bitmap || bits == nullptr) {
         return nullptr;
     }
-    surface->shared = new SharedBitmap{bitmap, 1};
+    surface->bitmap = ShareBitmap(std::move(bitmap));
     surface->file = static_cast<std::uint8_t*>(bits) + spareRows * stride - BmpHeaderSize;
     surface->fileSize = *fileSize;
     surface->width = width;
     surface->height = height;
-    surface->previousBitmap = SelectObject(surface->dc.get(), bitmap);
+    surface->previousBitmap = SelectObject(surface->dc.get(), surface->bitmap.get());
     // The spare rows are no part of the canvas: nothing is drawn there.
     IntersectClipRect(surface->dc.get(), 0, 0, width, height);
     // Unfilled, the surface would be black, not see-through.
@@ -155,8 +140,7 @@ ByteString HandOver(Surface& surface) {
     WriteBmpHeader24(surface.file, static_cast<std::uint32_t>(surface.width),
                      static_cast<std::uint32_t>(surface.height));
     surface.handedOver = true;
-    ++surface.shared->owners;
-    return ByteString::Adopt(surface.file, surface.fileSize, LetGo, surface.shared);
+    return ByteString::Adopt(surface.file, surface.fileSize, surface.bitmap);
 }
 
 std::unique_ptr<Surface> ScaledCopy(const Surface& source, int width, int height) {
@@ -173,62 +157,37 @@ std::unique_ptr<Surface> ScaledCopy(const Surface& source, int width, int height
     return scaled;
 }
 
-LRESULT CALLBACK CanvasProc(HWND canvas, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT HandleCanvasMessage(HWND canvas, CanvasState& state, UINT message, WPARAM wParam,
+                            LPARAM lParam) {
     switch (message) {
     case WM_ERASEBKGND:
         return 1;
     case WM_PAINT: {
         PaintScope paint(canvas);
-        if (const CanvasState* state = StateOf(canvas)) {
-            const UniqueBrush brush(CreateSolidBrush(state->background));
-            FillRect(paint.Dc(), &paint.Area(), brush.get());
-        }
+        const UniqueBrush brush(CreateSolidBrush(state.background));
+        FillRect(paint.Dc(), &paint.Area(), brush.get());
         return 0;
     }
-    case WM_NCDESTROY:
-        std::unique_ptr<CanvasState>(StateOf(canvas)).reset();
-        SetWindowLongPtrW(canvas, GWLP_USERDATA, 0);
-        break;
     default:
-        break;
+        return DefWindowProcW(canvas, message, wParam, lParam);
     }
-    return DefWindowProcW(canvas, message, wParam, lParam);
-}
-
-void RegisterCanvasClass() {
-    static const ATOM atom = [] {
-        WNDCLASSEXW type{};
-        type.cbSize = sizeof type;
-        type.lpfnWndProc = CanvasProc;
-        type.hInstance = GetModuleHandleW(nullptr);
-        type.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        type.lpszClassName = CanvasClass;
-        return RegisterClassExW(&type);
-    }();
-    (void)atom;
 }
 
 } // namespace
 
 HWND CreateCanvas(HWND parent, const ControlData& data) {
-    RegisterCanvasClass();
     auto state = std::make_unique<CanvasState>();
-    state->background = data.colour;
+    state->background = data.color;
     GetObjectW(GuiFont(), sizeof state->logFont, &state->logFont);
     const Geometry& g = data.geometry;
-    HWND canvas =
-        CreateWindowExW(0, CanvasClass, L"", WS_CHILD | WS_VISIBLE, g.left, g.top, g.width,
-                        g.height, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
-    if (canvas != nullptr) {
-        SetWindowLongPtrW(canvas, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state.release()));
-        InvalidateRect(canvas, nullptr, FALSE);
-    }
-    return canvas;
+    return CreateStatefulWindow<CanvasState, HandleCanvasMessage>(
+        CanvasClass, 0, std::move(state), L"",
+        {0, WS_CHILD | WS_VISIBLE, g.left, g.top, g.width, g.height, parent});
 }
 
-void SetCanvasTextColour(HWND canvas, Colour colour) {
+void SetCanvasTextColor(HWND canvas, Color color) {
     if (CanvasState* state = StateOf(canvas)) {
-        state->textColour = colour;
+        state->textColor = color;
     }
 }
 
@@ -259,8 +218,8 @@ void WriteCanvasText(HWND canvas, int x, int y, std::string_view text) {
     }
     HDC dc = surface->dc.get();
     SelectedObject font(dc, state->font ? state->font.get() : GuiFont());
-    SetTextColor(dc, state->textColour);
-    if (state->textBackground == DefaultColour) {
+    SetTextColor(dc, state->textColor);
+    if (state->textBackground == DefaultColor) {
         SetBkMode(dc, TRANSPARENT);
     } else {
         SetBkMode(dc, OPAQUE);

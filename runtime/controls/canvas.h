@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "runtime/forms/form_data.h"
+#include "runtime/picture/color.h"
 #include "runtime/system/byte_string.h"
 
 // A canvas draws into an off-screen surface of its client size, filled with
@@ -12,7 +12,7 @@
 // colour key. On screen it only ever shows its background colour.
 namespace rt {
 
-void SetCanvasTextColour(HWND canvas, Colour colour);
+void SetCanvasTextColor(HWND canvas, Color color);
 // Changes only the height of the canvas font (points at the screen's resolution).
 void SetCanvasFontSize(HWND canvas, int points);
 // Draws a code-page-936 text, line by line, with its first cell's top-left at (x, y).

@@ -1,6 +1,6 @@
 #include "runtime/controls/controls.h"
 
-#include "runtime/controls/colour_picker.h"
+#include "runtime/controls/color_picker.h"
 
 namespace rt {
 
@@ -16,9 +16,9 @@ HWND CreateOfKind(HWND parent, const ControlData& data) {
         return CreateLabel(parent, data);
     case ControlKind::EditBox:
         return CreateEditBox(parent, data);
-    case ControlKind::ColourPicker: {
+    case ControlKind::ColorPicker: {
         const Geometry& g = data.geometry;
-        return CreateColourPicker(parent, g.left, g.top, g.width, g.height, data.colour);
+        return CreateColorPicker(parent, g.left, g.top, g.width, g.height, data.color);
     }
     case ControlKind::Button:
         return CreateButton(parent, data);

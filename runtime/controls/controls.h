@@ -1,7 +1,7 @@
 #pragma once
 #include <windows.h>
 
-#include "runtime/forms/form_data.h"
+#include "runtime/controls/control_data.h"
 
 namespace rt {
 

@@ -1,6 +1,5 @@
 #include <windows.h>
 
-#include <commctrl.h>
 #include <windowsx.h>
 
 #include <memory>
@@ -8,13 +7,12 @@
 #include "runtime/controls/controls.h"
 #include "runtime/controls/integer_input.h"
 #include "runtime/system/handles.h"
+#include "runtime/system/window_class.h"
 #include "runtime/text/cp936.h"
 
 namespace rt {
 
 namespace {
-
-constexpr UINT_PTR EditSubclassId = 1;
 
 struct EditState {
     EditMode mode;
@@ -57,21 +55,20 @@ void CentreTextLine(HWND edit, EditState& state, const RECT& window, RECT& clien
 }
 
 void PaintBands(HWND edit, const EditState& state) {
-    HDC dc = GetWindowDC(edit);
-    if (dc == nullptr) {
+    const WholeWindowDc dc(edit);
+    if (dc.Get() == nullptr) {
         return;
     }
-    // The parent decides the box's colours; asking it keeps the bands the same
+    // The parent decides the box's colors; asking it keeps the bands the same
     // colour as the text line between them.
     auto brush = reinterpret_cast<HBRUSH>(SendMessageW(GetParent(edit), WM_CTLCOLOREDIT,
-                                                       reinterpret_cast<WPARAM>(dc),
+                                                       reinterpret_cast<WPARAM>(dc.Get()),
                                                        reinterpret_cast<LPARAM>(edit)));
     if (brush == nullptr) {
         brush = GetSysColorBrush(COLOR_WINDOW);
     }
-    FillRect(dc, &state.upperBand, brush);
-    FillRect(dc, &state.lowerBand, brush);
-    ReleaseDC(edit, dc);
+    FillRect(dc.Get(), &state.upperBand, brush);
+    FillRect(dc.Get(), &state.lowerBand, brush);
 }
 
 bool InBand(HWND edit, const EditState& state, LPARAM screenPoint) {
@@ -97,23 +94,21 @@ void NormaliseText(HWND edit) {
     SendMessageW(edit, EM_SETSEL, position, static_cast<LPARAM>(position));
 }
 
-LRESULT CALLBACK EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                          DWORD_PTR data) {
-    auto* state = reinterpret_cast<EditState*>(data);
+LRESULT HandleEditMessage(HWND edit, EditState& state, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CHAR:
-        if (state->mode == EditMode::Integer && !AcceptsTypedChar(static_cast<unsigned>(wParam))) {
+        if (state.mode == EditMode::Integer && !AcceptsTypedChar(static_cast<unsigned>(wParam))) {
             return 0;
         }
         // A one-line edit control outside a dialog beeps at Enter, which
         // does nothing here.
-        if (state->singleLine && (wParam == '\r' || wParam == '\n')) {
+        if (state.singleLine && (wParam == '\r' || wParam == '\n')) {
             return 0;
         }
         break;
     case WM_KILLFOCUS: {
         const LRESULT result = DefSubclassProc(edit, message, wParam, lParam);
-        if (state->mode == EditMode::Integer) {
+        if (state.mode == EditMode::Integer) {
             NormaliseText(edit);
         }
         return result;
@@ -125,15 +120,15 @@ LRESULT CALLBACK EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam,
                             : *reinterpret_cast<RECT*>(lParam);
         const RECT window = rect;
         const LRESULT result = DefSubclassProc(edit, message, wParam, lParam);
-        if (state->singleLine) {
-            CentreTextLine(edit, *state, window, rect);
+        if (state.singleLine) {
+            CentreTextLine(edit, state, window, rect);
         }
         return result;
     }
     case WM_NCPAINT: {
         const LRESULT result = DefSubclassProc(edit, message, wParam, lParam);
-        if (state->singleLine) {
-            PaintBands(edit, *state);
+        if (state.singleLine) {
+            PaintBands(edit, state);
         }
         return result;
     }
@@ -141,22 +136,17 @@ LRESULT CALLBACK EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam,
         // The bands lie inside the client edge, where the system finds no
         // part of the frame; they are claimed as border so that a click
         // there reaches the box.
-        if (state->singleLine && InBand(edit, *state, lParam)) {
+        if (state.singleLine && InBand(edit, state, lParam)) {
             return HTBORDER;
         }
         break;
     case WM_NCLBUTTONDOWN:
         // A click on a band focuses the box but leaves the caret where it was.
-        if (state->singleLine && wParam == HTBORDER) {
+        if (state.singleLine && wParam == HTBORDER) {
             SetFocus(edit);
             return 0;
         }
         break;
-    case WM_NCDESTROY: {
-        const std::unique_ptr<EditState> owned(state);
-        RemoveWindowSubclass(edit, EditProc, EditSubclassId);
-        return DefSubclassProc(edit, message, wParam, lParam);
-    }
     default:
         break;
     }
@@ -191,7 +181,10 @@ HWND CreateEditBox(HWND parent, const ControlData& data) {
     SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     // The default limit of about 30000 characters would cut a pasted text short.
     SendMessageW(edit, EM_SETLIMITTEXT, 0, 0);
-    SetWindowSubclass(edit, EditProc, EditSubclassId, reinterpret_cast<DWORD_PTR>(state.release()));
+    if (!SubclassWithState<EditState, HandleEditMessage>(edit, std::move(state))) {
+        DestroyWindow(edit);
+        return nullptr;
+    }
     // The frame is laid out again now that the font, and so the line height, is known.
     SetWindowPos(edit, nullptr, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);

@@ -30,9 +30,6 @@ struct PlacedLine {
 std::vector<PlacedLine> PlaceLines(std::string_view text, int top,
                                    const std::function<int(std::string_view)>& lineHeight);
 
-// Windows' MulDiv: a * b / c rounded half away from zero, -1 on overflow or c == 0.
-int MulDivRounded(int a, int b, int c);
-
 // The logical-font height for a canvas font size in points at a screen's
 // vertical resolution; negative sizes count as 0 (the face's default height).
 int CanvasFontHeight(int points, int pixelsPerInch);

@@ -1,22 +1,17 @@
 #include "runtime/forms/events.h"
 
+#include "runtime/process/ending.h"
+
 namespace rt {
 
-namespace {
-bool g_suppressed = false;
-}
-
-void SuppressEvents() {
-    g_suppressed = true;
-}
 void Raise(Handler handler) {
-    if (handler != nullptr && !g_suppressed) {
+    if (handler != nullptr && !EventsMuted()) {
         handler();
     }
 }
 
 void Raise(TrayHandler handler, int code) {
-    if (handler != nullptr && !g_suppressed) {
+    if (handler != nullptr && !EventsMuted()) {
         handler(code);
     }
 }

@@ -3,10 +3,7 @@
 
 namespace rt {
 
-// Once the program has begun to end, no event reaches its handlers any more,
-// not even from the windows that are torn down on the way out.
-void SuppressEvents();
-
+// Runs a bound handler of the program, unless the program has begun to end.
 void Raise(Handler handler);
 void Raise(TrayHandler handler, int code);
 

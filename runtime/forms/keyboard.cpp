@@ -1,5 +1,7 @@
 #include "runtime/forms/keyboard.h"
 
+#include "runtime/forms/focus.h"
+#include "runtime/forms/loaded_windows.h"
 #include "runtime/forms/window.h"
 
 namespace rt {

@@ -1,6 +1,6 @@
 #include "runtime/forms/properties.h"
 
-#include "runtime/controls/colour_picker.h"
+#include "runtime/controls/color_picker.h"
 #include "runtime/forms/geometry.h"
 #include "runtime/text/cp936.h"
 
@@ -71,8 +71,8 @@ std::string ReadContent(const Control& control) {
     return WindowText(control.hwnd);
 }
 
-Colour ReadColour(const Control& control) {
-    return ColourPickerValue(control.hwnd);
+Color ReadColor(const Control& control) {
+    return ColorPickerValue(control.hwnd);
 }
 
 void SetBackgroundPicture(Window& window, ByteString picture) {

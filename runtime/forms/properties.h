@@ -28,7 +28,7 @@ void SetAlwaysOnTop(Window& window, bool onTop);
 // An edit box's whole text, as a code-page-936 text ("" when it is empty).
 std::string ReadContent(const Control& control);
 // A colour picker's confirmed colour.
-Colour ReadColour(const Control& control);
+Color ReadColor(const Control& control);
 
 // The window keeps the picture (the empty value: none) and repaints from it.
 void SetBackgroundPicture(Window& window, ByteString picture);

@@ -1,22 +1,24 @@
 #pragma once
 #include <windows.h>
 
-#include <string_view>
 #include <vector>
 
 #include "runtime/forms/form_data.h"
 #include "runtime/picture/background.h"
+#include "runtime/system/handles.h"
 #include "runtime/tray/tray_icon.h"
 
 namespace rt {
 
+// A live control of a loaded window; the window destroys it with itself.
 struct Control {
     const ControlData* data;
     HWND hwnd;
 };
 
 // A window loaded from its form data: the live window, its controls and the
-// settings that the runtime keeps beside them.
+// settings that the runtime keeps beside them. The window owns it from its
+// first message to its last.
 class Window {
   public:
     explicit Window(const WindowData& form) : form(form) {}
@@ -25,7 +27,7 @@ class Window {
 
     const WindowData& form;
     HWND hwnd = nullptr;
-    HWND owner = nullptr; // the invisible tool window that keeps it off the taskbar
+    UniqueWindow owner; // the invisible tool window that keeps it off the taskbar
     std::vector<Control> controls;
     bool firstActivated = false;
     HWND lastFocus = nullptr;
@@ -39,19 +41,12 @@ class Window {
 // or one of its controls cannot be created.
 Window* LoadWindow(const WindowData& form);
 
-// The loaded instance of a form, or none.
-Window* LoadedWindow(const WindowData& form);
-Window* LoadedWindowByHandle(HWND hwnd);
-std::size_t LoadedWindowCount();
-// Destroys every loaded window; the caller has muted events first.
-void DestroyAllWindows();
-
-Control* FindControl(Window& window, std::string_view name);
+// The control of that name. The names come from the form's own table, so a
+// name the form lacks is a programming error: it is reported as a run-time
+// error rather than left to crash.
+Control& ControlOf(Window& window, ControlName name);
 Control* FindControlByHandle(Window& window, HWND hwnd);
-// Forgets a control whose window was destroyed.
+// Forgets a control whose window is being destroyed.
 void RemoveControl(Window& window, HWND hwnd);
-
-// Moves the keyboard focus to the next (or previous) tab stop of the window.
-void MoveFocus(Window& window, bool forward);
 
 } // namespace rt

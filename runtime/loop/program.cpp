@@ -2,25 +2,15 @@
 
 #include <windows.h>
 
-#include "runtime/forms/events.h"
 #include "runtime/forms/keyboard.h"
+#include "runtime/forms/loaded_windows.h"
 #include "runtime/forms/window.h"
-#include "runtime/loop/fatal.h"
-#include "runtime/loop/fatal_text.h"
+#include "runtime/process/ending.h"
+#include "runtime/process/fatal.h"
+#include "runtime/process/fatal_text.h"
 #include "runtime/system/bound_function.h"
 
 namespace rt {
-
-namespace {
-
-ExitRoutineList g_exitRoutines;
-bool g_loopEntered = false;
-
-void ReleaseRuntime() {
-    ReleaseBoundLibraries();
-}
-
-} // namespace
 
 void PrepareRuntime() {
     wchar_t path[MAX_PATH];
@@ -37,14 +27,6 @@ void PrepareRuntime() {
     SetCurrentDirectoryW(path);
 }
 
-void RegisterExitRoutine(ExitRoutine routine) {
-    g_exitRoutines.Register(routine);
-}
-
-void ClearExitRoutines() {
-    g_exitRoutines.Clear();
-}
-
 void LoadStartWindow(const WindowData& form) {
     if (LoadWindow(form) == nullptr) {
         ReportFatalError(StartWindowFailedMessage);
@@ -52,7 +34,7 @@ void LoadStartWindow(const WindowData& form) {
 }
 
 int RunMessageLoop() {
-    g_loopEntered = true;
+    NoteLoopEntered();
     if (LoadedWindowCount() == 0) {
         return 0;
     }
@@ -69,21 +51,17 @@ int RunMessageLoop() {
     return got == 0 ? static_cast<int>(message.wParam) : 0;
 }
 
-bool MessageLoopEntered() {
-    return g_loopEntered;
-}
-
 int FinishProgram(int code) {
-    g_exitRoutines.RunAll();
-    ReleaseRuntime();
+    RunExitRoutines();
+    ReleaseBoundLibraries();
     return code;
 }
 
 void EndProgram(int code) {
-    SuppressEvents();
+    MuteEvents();
     DestroyAllWindows();
-    g_exitRoutines.RunAll();
-    ReleaseRuntime();
+    RunExitRoutines();
+    ReleaseBoundLibraries();
     ExitProcess(static_cast<UINT>(code));
 }
 

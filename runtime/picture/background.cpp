@@ -6,12 +6,12 @@ namespace rt {
 
 namespace {
 
-void Fill(HDC dc, const RECT& area, Colour colour) {
-    if (colour == DefaultColour) {
+void Fill(HDC dc, const RECT& area, Color color) {
+    if (color == DefaultColor) {
         FillRect(dc, &area, GetSysColorBrush(COLOR_BTNFACE));
         return;
     }
-    const UniqueBrush brush(CreateSolidBrush(colour));
+    const UniqueBrush brush(CreateSolidBrush(color));
     FillRect(dc, &area, brush.get());
 }
 
@@ -23,10 +23,10 @@ void Draw(HDC dc, const BmpView& picture, const RECT& target) {
 }
 
 // Fills what lies in `area` but outside `picture`.
-void FillAround(HDC dc, const RECT& area, const RECT& picture, Colour colour) {
+void FillAround(HDC dc, const RECT& area, const RECT& picture, Color color) {
     const int saved = SaveDC(dc);
     ExcludeClipRect(dc, picture.left, picture.top, picture.right, picture.bottom);
-    Fill(dc, area, colour);
+    Fill(dc, area, color);
     RestoreDC(dc, saved);
 }
 
@@ -55,10 +55,10 @@ const BmpView* Background::Decoded() {
     return decoded_ ? &*decoded_ : nullptr;
 }
 
-void Background::Paint(HDC dc, const RECT& area, SIZE client, PictureMode mode, Colour colour) {
+void Background::Paint(HDC dc, const RECT& area, SIZE client, PictureMode mode, Color color) {
     const BmpView* picture = Decoded();
     if (picture == nullptr) {
-        Fill(dc, area, colour);
+        Fill(dc, area, color);
         return;
     }
     const int w = picture->width;
@@ -67,7 +67,7 @@ void Background::Paint(HDC dc, const RECT& area, SIZE client, PictureMode mode, 
     case PictureMode::TopLeft: {
         const RECT placed{0, 0, w, h};
         Draw(dc, *picture, placed);
-        FillAround(dc, area, placed, colour);
+        FillAround(dc, area, placed, color);
         break;
     }
     case PictureMode::Tile:
@@ -79,7 +79,7 @@ void Background::Paint(HDC dc, const RECT& area, SIZE client, PictureMode mode, 
         SetStretchBltMode(dc, HALFTONE);
         SetBrushOrgEx(dc, 0, 0, nullptr);
         Draw(dc, *picture, placed);
-        FillAround(dc, area, placed, colour);
+        FillAround(dc, area, placed, color);
         break;
     }
     case PictureMode::Stretch:

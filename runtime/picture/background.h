@@ -3,11 +3,13 @@
 
 #include <optional>
 
-#include "runtime/forms/form_data.h"
 #include "runtime/picture/bmp.h"
+#include "runtime/picture/color.h"
 #include "runtime/system/byte_string.h"
 
 namespace rt {
+
+enum class PictureMode { TopLeft = 0, Tile = 1, Centre = 2, Stretch = 3 };
 
 // A window's background: a colour and an optional picture with its mode.
 // The decoded picture is a checked view of the window's own copy of the
@@ -18,7 +20,7 @@ class Background {
     // decoded form; the next paint decodes again.
     void SetPicture(ByteString picture);
 
-    void Paint(HDC dc, const RECT& area, SIZE client, PictureMode mode, Colour colour);
+    void Paint(HDC dc, const RECT& area, SIZE client, PictureMode mode, Color color);
 
   private:
     const BmpView* Decoded();

@@ -1,7 +1,7 @@
 #include "runtime/picture/bmp.h"
 
-#include "runtime/controls/text_layout.h"
 #include "runtime/system/byte_order.h"
+#include "runtime/system/mul_div.h"
 
 namespace rt {
 
@@ -57,7 +57,7 @@ std::optional<BmpView> ParseBmp(Bytes file) {
     const std::uint16_t planes = Read16(info + 12);
     const std::uint16_t bitCount = Read16(info + 14);
     const std::uint32_t compression = Read32(info + 16);
-    const std::uint64_t coloursUsed = Read32(info + 32);
+    const std::uint64_t colorsUsed = Read32(info + 32);
 
     if (infoSize < 40 || fileHeader + infoSize > file.size() || planes != 1 || width <= 0 ||
         height == 0 || height == INT32_MIN) {
@@ -74,12 +74,12 @@ std::optional<BmpView> ParseBmp(Bytes file) {
     // GDI reads the colour masks 40 bytes into the header whatever its size,
     // so a header shorter than 52 bytes needs the rest of them after it.
     const std::uint64_t masks = bitfields && infoSize < 52 ? 52 - infoSize : 0;
-    const std::uint64_t maxColours = paletted ? (1u << bitCount) : 0xFFFFFFFFu;
-    if (coloursUsed > maxColours) {
+    const std::uint64_t maxColors = paletted ? (1u << bitCount) : 0xFFFFFFFFu;
+    if (colorsUsed > maxColors) {
         return std::nullopt;
     }
-    const std::uint64_t colours = paletted && coloursUsed == 0 ? maxColours : coloursUsed;
-    const std::uint64_t tableEnd = fileHeader + infoSize + masks + colours * 4;
+    const std::uint64_t colors = paletted && colorsUsed == 0 ? maxColors : colorsUsed;
+    const std::uint64_t tableEnd = fileHeader + infoSize + masks + colors * 4;
 
     const std::uint64_t stride = (static_cast<std::uint64_t>(width) * bitCount + 31) / 32 * 4;
     const std::uint64_t rows =

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "runtime/loop/fatal.h"
-#include "runtime/loop/fatal_text.h"
+#include "runtime/process/fatal.h"
+#include "runtime/process/fatal_text.h"
 
 namespace rt {
 
@@ -25,7 +25,7 @@ void Widen(const char* text, wchar_t* out, std::size_t capacity) {
 
 // Loads the library from the system directory only, so that a file of the
 // same name beside the program or in the working directory is never picked up.
-HMODULE LoadSystemLibrary(const char* library) {
+UniqueModule LoadSystemLibrary(const char* library) {
     char path[MAX_PATH];
     const UINT length = GetSystemDirectoryA(path, MAX_PATH);
     if (length == 0 || length + 1 + std::strlen(library) >= MAX_PATH) {
@@ -33,7 +33,7 @@ HMODULE LoadSystemLibrary(const char* library) {
     }
     path[length] = '\\';
     std::strcpy(path + length + 1, library);
-    return LoadLibraryA(path);
+    return UniqueModule(LoadLibraryA(path));
 }
 
 [[noreturn]] void ReportMissing(const BoundFunction& function) {
@@ -51,15 +51,13 @@ FARPROC Resolve(BoundFunction& function) {
     if (function.address != nullptr) {
         return function.address;
     }
-    HMODULE module = LoadSystemLibrary(function.library);
-    FARPROC address = module != nullptr ? GetProcAddress(module, function.name) : nullptr;
+    UniqueModule module = LoadSystemLibrary(function.library);
+    FARPROC address = module ? GetProcAddress(module.get(), function.name) : nullptr;
     if (address == nullptr || g_boundCount == MaxBound) {
-        if (module != nullptr) {
-            FreeLibrary(module);
-        }
+        module.reset();
         ReportMissing(function);
     }
-    function.module = module;
+    function.module = std::move(module);
     function.address = address;
     g_bound[g_boundCount++] = &function;
     return address;
@@ -68,8 +66,7 @@ FARPROC Resolve(BoundFunction& function) {
 void ReleaseBoundLibraries() {
     while (g_boundCount > 0) {
         BoundFunction& function = *g_bound[--g_boundCount];
-        FreeLibrary(function.module);
-        function.module = nullptr;
+        function.module.reset();
         function.address = nullptr;
     }
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include <windows.h>
 
+#include "runtime/system/handles.h"
+
 namespace rt {
 
 // A system function called through an address looked up by name at its
@@ -10,7 +12,7 @@ struct BoundFunction {
     const char* library;
     const char* name;
     FARPROC address = nullptr;
-    HMODULE module = nullptr;
+    UniqueModule module = nullptr;
 };
 
 // The function's address, bound at the first call; a library or export that

@@ -4,8 +4,9 @@
 #include <memory>
 #include <type_traits>
 
-// Owning wrappers for the GDI and USER handles the runtime creates, so that
-// every path, early returns included, gives them back.
+// Owning wrappers for every GDI, USER and module handle the runtime creates,
+// so that every path, early returns included, gives them back. A handle is
+// wrapped in the statement that creates it.
 namespace rt {
 
 struct GdiObjectDeleter {
@@ -20,30 +21,47 @@ struct IconDeleter {
 struct WindowDeleter {
     void operator()(HWND window) const { DestroyWindow(window); }
 };
+struct ModuleDeleter {
+    void operator()(HMODULE module) const { FreeLibrary(module); }
+};
 
-using UniqueFont = std::unique_ptr<std::remove_pointer_t<HFONT>, GdiObjectDeleter>;
-using UniqueBrush = std::unique_ptr<std::remove_pointer_t<HBRUSH>, GdiObjectDeleter>;
-using UniqueDc = std::unique_ptr<std::remove_pointer_t<HDC>, DcDeleter>;
-using UniqueIcon = std::unique_ptr<std::remove_pointer_t<HICON>, IconDeleter>;
-using UniqueWindow = std::unique_ptr<std::remove_pointer_t<HWND>, WindowDeleter>;
+template <class Handle, class Deleter>
+using UniqueHandle = std::unique_ptr<std::remove_pointer_t<Handle>, Deleter>;
 
-// A window's device context from GetDC, released on scope exit.
-class WindowDc {
+using UniqueFont = UniqueHandle<HFONT, GdiObjectDeleter>;
+using UniqueBrush = UniqueHandle<HBRUSH, GdiObjectDeleter>;
+using UniqueBitmap = UniqueHandle<HBITMAP, GdiObjectDeleter>;
+using UniqueDc = UniqueHandle<HDC, DcDeleter>;
+using UniqueIcon = UniqueHandle<HICON, IconDeleter>;
+using UniqueWindow = UniqueHandle<HWND, WindowDeleter>;
+using UniqueModule = UniqueHandle<HMODULE, ModuleDeleter>;
+
+// A bitmap with several owners, deleted when the last of them lets go.
+using SharedBitmap = std::shared_ptr<std::remove_pointer_t<HBITMAP>>;
+inline SharedBitmap ShareBitmap(UniqueBitmap bitmap) {
+    return SharedBitmap(std::move(bitmap));
+}
+
+// A device context from GetDC (the client area) or GetWindowDC (the whole
+// window, frame included), released on scope exit.
+template <HDC(WINAPI* Acquire)(HWND)> class ScopedDc {
   public:
-    explicit WindowDc(HWND window) : window_(window), dc_(GetDC(window)) {}
-    ~WindowDc() {
+    explicit ScopedDc(HWND window) : window_(window), dc_(Acquire(window)) {}
+    ~ScopedDc() {
         if (dc_ != nullptr) {
             ReleaseDC(window_, dc_);
         }
     }
-    WindowDc(const WindowDc&) = delete;
-    WindowDc& operator=(const WindowDc&) = delete;
+    ScopedDc(const ScopedDc&) = delete;
+    ScopedDc& operator=(const ScopedDc&) = delete;
     HDC Get() const { return dc_; }
 
   private:
     HWND window_;
     HDC dc_;
 };
+using WindowDc = ScopedDc<GetDC>;
+using WholeWindowDc = ScopedDc<GetWindowDC>;
 
 // Selects an object into a DC and puts the previous one back on scope exit.
 class SelectedObject {

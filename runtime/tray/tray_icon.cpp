@@ -13,19 +13,19 @@ namespace {
 
 constexpr UINT IconFormatVersion = 0x00030000;
 
-HICON CreateIconAt(const IconImage& image, int width, int height, UINT flags) {
-    return CreateIconFromResourceEx(const_cast<PBYTE>(image.bytes.data()),
-                                    static_cast<DWORD>(image.bytes.size()), TRUE, IconFormatVersion,
-                                    width, height, flags);
+UniqueIcon CreateIconAt(const IconImage& image, int width, int height, UINT flags) {
+    return UniqueIcon(CreateIconFromResourceEx(const_cast<PBYTE>(image.bytes.data()),
+                                               static_cast<DWORD>(image.bytes.size()), TRUE,
+                                               IconFormatVersion, width, height, flags));
 }
 
-HICON IconForWidth(std::span<const std::uint8_t> iconFile, int width) {
+UniqueIcon IconForWidth(std::span<const std::uint8_t> iconFile, int width) {
     const std::optional<IconImage> image = ChooseIconImage(iconFile, width);
     if (!image) {
         return nullptr;
     }
-    HICON icon = CreateIconAt(*image, image->width, image->height, LR_DEFAULTCOLOR);
-    if (icon == nullptr && image->bitCount != 16) {
+    UniqueIcon icon = CreateIconAt(*image, image->width, image->height, LR_DEFAULTCOLOR);
+    if (!icon && image->bitCount != 16) {
         icon = CreateIconAt(*image, 0, 0, LR_DEFAULTCOLOR | LR_DEFAULTSIZE);
     }
     return icon;
@@ -56,11 +56,11 @@ UniqueIcon IconFromFile(std::span<const std::uint8_t> iconFile) {
     if (iconFile.empty()) {
         return nullptr;
     }
-    HICON icon = IconForWidth(iconFile, 16);
-    if (icon == nullptr) {
+    UniqueIcon icon = IconForWidth(iconFile, 16);
+    if (!icon) {
         icon = IconForWidth(iconFile, 32);
     }
-    return UniqueIcon(icon);
+    return icon;
 }
 
 void TrayIcon::Set(HWND window, std::span<const std::uint8_t> iconFile, std::string_view tooltip) {

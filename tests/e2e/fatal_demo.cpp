@@ -7,11 +7,12 @@
 #include <cstring>
 #include <vector>
 
-#include "runtime/loop/fatal.h"
-#include "runtime/loop/fatal_text.h"
 #include "runtime/loop/program.h"
+#include "runtime/process/ending.h"
+#include "runtime/process/fatal.h"
+#include "runtime/process/fatal_text.h"
+#include "runtime/process/memory.h"
 #include "runtime/system/bound_function.h"
-#include "runtime/system/memory.h"
 
 namespace {
 

@@ -43,14 +43,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The BITMAPINFO as GDI reads it: bit-field masks always sit 40 bytes into
     // the header, whatever its size, and a palette follows the header.
-    const std::uint64_t coloursUsed = Le32(info + 32);
-    std::uint64_t colours = 0;
+    const std::uint64_t colorsUsed = Le32(info + 32);
+    std::uint64_t colors = 0;
     if (bpp <= 8) {
-        FUZZ_CHECK(coloursUsed <= (1u << bpp));
-        colours = coloursUsed == 0 ? 1u << bpp : coloursUsed;
+        FUZZ_CHECK(colorsUsed <= (1u << bpp));
+        colors = colorsUsed == 0 ? 1u << bpp : colorsUsed;
     }
     const std::uint64_t header = bitfields ? std::max<std::uint64_t>(infoSize, 40 + 12) : infoSize;
-    const std::uint64_t infoEnd = 14 + header + colours * 4;
+    const std::uint64_t infoEnd = 14 + header + colors * 4;
     const std::uint64_t bits = offsetOf(view->bits);
     FUZZ_CHECK(infoEnd <= bits);
 

@@ -3,6 +3,7 @@
 #include "runtime/picture/bmp.h"
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -45,11 +46,12 @@ TEST(Bmp, HeaderOfAFullHdScreen) {
 }
 
 TEST(Bmp, RowsArePaddedToFourBytes) {
-    EXPECT_EQ(rt::BmpRowStride24(1366), 4100u);
-    EXPECT_EQ(rt::BmpRowStride24(1920), 5760u);
-    EXPECT_EQ(rt::BmpRowStride24(1), 4u);
-    EXPECT_EQ(rt::BmpRowStride24(4), 12u);
-    EXPECT_FALSE(rt::BmpFileSize24(70000, 70000).has_value());
+    const std::pair<std::uint32_t, std::uint64_t> strides[] = {
+        {1366, 4100}, {1920, 5760}, {1, 4}, {4, 12}, {5, 16}};
+    for (const auto& [width, stride] : strides) {
+        EXPECT_EQ(rt::BmpRowStride24(width), stride) << width;
+    }
+    EXPECT_FALSE(rt::BmpFileSize24(70000, 70000).has_value()) << "past the 32-bit size field";
 }
 
 TEST(Bmp, WrittenFileParsesBack) {
@@ -143,19 +145,24 @@ TEST(PictureSize, RequestedAgainstClientSize) {
 }
 
 TEST(CentredPicture, NaturalSizeWhenItFitsElseShrunkByOneFactor) {
-    const auto fits = rt::CentredPicture(100, 50, 300, 200);
-    EXPECT_EQ(fits.x, 100);
-    EXPECT_EQ(fits.y, 75);
-    EXPECT_EQ(fits.width, 100);
-    EXPECT_EQ(fits.height, 50);
-    const auto wide = rt::CentredPicture(600, 100, 300, 200);
-    EXPECT_EQ(wide.width, 300);
-    EXPECT_EQ(wide.height, 50);
-    EXPECT_EQ(wide.y, 75);
-    const auto tall = rt::CentredPicture(100, 400, 300, 200);
-    EXPECT_EQ(tall.width, 50);
-    EXPECT_EQ(tall.height, 200);
-    EXPECT_EQ(tall.x, 125);
+    struct Case {
+        const char* what;
+        int pictureWidth, pictureHeight;
+        rt::PixelRect placed; // in a 300 x 200 client area
+    };
+    const Case cases[] = {
+        {"fits", 100, 50, {100, 75, 100, 50}},
+        {"too wide", 600, 100, {0, 75, 300, 50}},
+        {"too tall", 100, 400, {125, 0, 50, 200}},
+        {"too wide and too tall", 900, 400, {0, 33, 300, 133}},
+    };
+    for (const Case& c : cases) {
+        const rt::PixelRect at = rt::CentredPicture(c.pictureWidth, c.pictureHeight, 300, 200);
+        EXPECT_EQ(at.x, c.placed.x) << c.what;
+        EXPECT_EQ(at.y, c.placed.y) << c.what;
+        EXPECT_EQ(at.width, c.placed.width) << c.what;
+        EXPECT_EQ(at.height, c.placed.height) << c.what;
+    }
 }
 
 } // namespace

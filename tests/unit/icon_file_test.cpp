@@ -10,7 +10,7 @@ namespace {
 
 struct Entry {
     std::uint8_t width;
-    std::uint8_t colours;
+    std::uint8_t colors;
     std::uint16_t bitCount;
     std::uint32_t imageSize = 48;
 };
@@ -35,7 +35,7 @@ std::vector<std::uint8_t> IconFile(const std::vector<Entry>& entries) {
         const std::size_t at = 6 + 16 * i;
         file[at] = e.width;
         file[at + 1] = e.width;
-        file[at + 2] = e.colours;
+        file[at + 2] = e.colors;
         Put16(file, at + 6, e.bitCount);
         Put32(file, at + 8, e.imageSize);
         Put32(file, at + 12, static_cast<std::uint32_t>(file.size()));
@@ -49,7 +49,7 @@ std::vector<std::uint8_t> IconFile(const std::vector<Entry>& entries) {
     return file;
 }
 
-TEST(IconFile, SixteenPixelsWithSixteenColoursOrMoreStopsTheWalk) {
+TEST(IconFile, SixteenPixelsWithSixteenColorsOrMoreStopsTheWalk) {
     const auto file = IconFile({{32, 16, 4}, {16, 8, 4}, {16, 16, 4}, {16, 0, 32}, {48, 0, 32}});
     const auto image = rt::ChooseIconImage(file, 16);
     ASSERT_TRUE(image.has_value());

@@ -2,8 +2,8 @@
 
 #include "platform/layered/layered_rules.h"
 #include "runtime/forms/geometry.h"
-#include "runtime/loop/exit_routines.h"
-#include "runtime/loop/fatal_text.h"
+#include "runtime/process/exit_routines.h"
+#include "runtime/process/fatal_text.h"
 #include "runtime/tray/tray_rules.h"
 
 #include <string>

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/controls/text_layout.h"
+#include "runtime/system/mul_div.h"
 
 #include <string>
 #include <utility>

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "runtime/forms/loaded_windows.h"
 #include "runtime/forms/window.h"
 #include "ui/overlay/overlay_form.h"
 #include "ui/settings/add_command.h"
@@ -33,7 +34,7 @@ TEST_P(AddWithoutOverlayTest, SettingsWindowStaysShown) {
     ASSERT_NE(hook, nullptr);
     OnAddClicked();
     UnhookWindowsHookEx(hook);
-    EXPECT_EQ(rt::LoadedWindow(OverlayWindow), nullptr);
+    EXPECT_EQ(rt::FindLoadedWindow(OverlayWindow), nullptr);
     EXPECT_EQ(rt::LoadedWindowCount(), 1u);
     EXPECT_TRUE(IsWindowVisible(settings->hwnd)) << "hidden, it would leave no way to end";
     EXPECT_EQ(FindWindowW(L"WatermarkOwner", nullptr), nullptr) << "the overlay's owner is left";

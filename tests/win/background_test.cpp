@@ -37,9 +37,9 @@ class BackgroundTest : public ::testing::Test {
         DeleteObject(bitmap);
         DeleteDC(dc);
     }
-    void Paint(rt::PictureMode mode, rt::Colour colour = 0x00123456) {
+    void Paint(rt::PictureMode mode, rt::Color color = 0x00123456) {
         const RECT all{0, 0, W, H};
-        background.Paint(dc, all, SIZE{W, H}, mode, colour);
+        background.Paint(dc, all, SIZE{W, H}, mode, color);
         GdiFlush();
     }
     COLORREF At(int x, int y) const {
@@ -48,14 +48,14 @@ class BackgroundTest : public ::testing::Test {
     }
 };
 
-TEST_F(BackgroundTest, NoPictureFillsTheColourAndDefaultIsButtonFace) {
+TEST_F(BackgroundTest, NoPictureFillsTheColorAndDefaultIsButtonFace) {
     Paint(rt::PictureMode::Tile);
     EXPECT_EQ(At(0, 0), 0x00123456u);
-    Paint(rt::PictureMode::Tile, rt::DefaultColour);
+    Paint(rt::PictureMode::Tile, rt::DefaultColor);
     EXPECT_EQ(At(W - 1, H - 1), GetSysColor(COLOR_BTNFACE));
 }
 
-TEST_F(BackgroundTest, TopLeftAtNaturalSizeTheRestInTheColour) {
+TEST_F(BackgroundTest, TopLeftAtNaturalSizeTheRestInTheColor) {
     background.SetPicture(TwoByTwo());
     Paint(rt::PictureMode::TopLeft);
     EXPECT_EQ(At(0, 0), RGB(255, 0, 0));
@@ -88,7 +88,7 @@ TEST_F(BackgroundTest, CentreAndStretch) {
     EXPECT_NE(At(W - 1, H - 1), 0x00123456u);
 }
 
-TEST_F(BackgroundTest, BytesThatAreNoPicturePaintTheColour) {
+TEST_F(BackgroundTest, BytesThatAreNoPicturePaintTheColor) {
     rt::ByteString bytes = TwoByTwo();
     bytes.Data()[0] = 'X';
     background.SetPicture(std::move(bytes));

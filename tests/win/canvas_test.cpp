@@ -8,9 +8,9 @@
 
 namespace {
 
-constexpr rt::Colour Key = 0x00FF8800;
+constexpr rt::Color Key = 0x00FF8800;
 constexpr rt::ControlData CanvasData = {
-    .name = "canvas", .kind = rt::ControlKind::Canvas, .geometry = {0, 0, 160, 90}, .colour = Key};
+    .name = "canvas", .kind = rt::ControlKind::Canvas, .geometry = {0, 0, 160, 90}, .color = Key};
 
 struct Pixel {
     std::uint8_t r, g, b;
@@ -52,7 +52,7 @@ class CanvasTest : public ::testing::Test {
     }
 };
 
-TEST_F(CanvasTest, UntouchedCanvasIsAllKeyColour) {
+TEST_F(CanvasTest, UntouchedCanvasIsAllKeyColor) {
     Take();
     EXPECT_EQ(view->width, 160);
     EXPECT_EQ(view->height, 90);
@@ -61,8 +61,8 @@ TEST_F(CanvasTest, UntouchedCanvasIsAllKeyColour) {
     EXPECT_TRUE(InkedRows().empty());
 }
 
-TEST_F(CanvasTest, TwoLinesLandInTwoBandsInTheTextColour) {
-    rt::SetCanvasTextColour(canvas, 0x000000FF);
+TEST_F(CanvasTest, TwoLinesLandInTwoBandsInTheTextColor) {
+    rt::SetCanvasTextColor(canvas, 0x000000FF);
     rt::SetCanvasFontSize(canvas, 12);
     rt::WriteCanvasText(canvas, 0, 0, "AB\r\nCD");
     Take();
@@ -99,8 +99,8 @@ TEST_F(CanvasTest, TwoLinesLandInTwoBandsInTheTextColour) {
     EXPECT_TRUE(pure) << "the glyphs' cores are in the text colour";
 }
 
-TEST_F(CanvasTest, TextInTheKeyColourLeavesNoInk) {
-    rt::SetCanvasTextColour(canvas, Key);
+TEST_F(CanvasTest, TextInTheKeyColorLeavesNoInk) {
+    rt::SetCanvasTextColor(canvas, Key);
     rt::SetCanvasFontSize(canvas, 30);
     rt::WriteCanvasText(canvas, 0, 0, "WWW");
     Take();
@@ -116,7 +116,7 @@ TEST_F(CanvasTest, AMillionCharactersOnOneLineAndTenThousandLines) {
     for (int i = 0; i < 10000; ++i) {
         lines += "line\r\n";
     }
-    rt::SetCanvasTextColour(canvas, 0x000000FF);
+    rt::SetCanvasTextColor(canvas, 0x000000FF);
     rt::WriteCanvasText(canvas, 0, 0, line);
     rt::WriteCanvasText(canvas, 0, 20, lines);
     Take();
@@ -125,7 +125,7 @@ TEST_F(CanvasTest, AMillionCharactersOnOneLineAndTenThousandLines) {
 }
 
 TEST_F(CanvasTest, APictureKeepsWhatWasDrawnWhenItWasTaken) {
-    rt::SetCanvasTextColour(canvas, 0x000000FF);
+    rt::SetCanvasTextColor(canvas, 0x000000FF);
     rt::WriteCanvasText(canvas, 0, 0, "AB");
     Take();
     const std::set<int> before = InkedRows();

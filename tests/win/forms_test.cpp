@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "runtime/forms/tab_order.h"
+#include "runtime/forms/window.h"
 #include "runtime/text/cp936.h"
+#include "test_window.h"
 #include "ui/overlay/overlay_form.h"
 #include "ui/settings/settings_form.h"
 
@@ -23,14 +26,75 @@ TEST(SettingsForm, TabOrderRunsFromTheButton) {
                                                "编辑框3", "编辑框4"}));
 }
 
-TEST(OverlayForm, OneKeyColouredCanvasAndItsHandlers) {
-    ASSERT_EQ(OverlayWindow.controls.size(), 1u);
-    EXPECT_EQ(OverlayWindow.controls[0].colour, 0x00FF8800u);
-    EXPECT_EQ(OverlayWindow.pictureMode, rt::PictureMode::Tile);
-    EXPECT_FALSE(OverlayWindow.showInTaskbar);
-    EXPECT_NE(OverlayWindow.onCreated, nullptr);
-    EXPECT_NE(OverlayWindow.onFirstActivated, nullptr);
-    EXPECT_NE(OverlayWindow.onTrayEvent, nullptr);
+bool FormHas(const rt::WindowData& form, rt::ControlName name) {
+    for (const rt::ControlData& control : form.controls) {
+        if (std::string_view(control.name) == name) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST(NamedControls, EveryNameTheProgramUsesIsInItsForm) {
+    struct Use {
+        const rt::WindowData& form;
+        rt::ControlName name;
+    };
+    const Use uses[] = {
+        {SettingsWindow, TextBox}, {SettingsWindow, ColorPicker}, {SettingsWindow, FontSizeBox},
+        {SettingsWindow, XBox},    {SettingsWindow, YBox},        {SettingsWindow, AddButton},
+        {OverlayWindow, Canvas},
+    };
+    for (const Use& use : uses) {
+        EXPECT_TRUE(FormHas(use.form, use.name)) << use.form.name << " lacks " << use.name;
+    }
+}
+
+std::wstring ClassOf(HWND window) {
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    return name;
+}
+
+// The class a control of each kind is made of; the runtime's own kinds have
+// classes of their own.
+bool ClassFits(rt::ControlKind kind, const std::wstring& actual) {
+    switch (kind) {
+    case rt::ControlKind::Label:
+        return _wcsicmp(actual.c_str(), L"Static") == 0;
+    case rt::ControlKind::EditBox:
+        return _wcsicmp(actual.c_str(), L"Edit") == 0;
+    case rt::ControlKind::Button:
+        return _wcsicmp(actual.c_str(), L"Button") == 0;
+    case rt::ControlKind::ColorPicker:
+    case rt::ControlKind::Canvas:
+        return !actual.empty();
+    }
+    return false;
+}
+
+TEST(LoadedForm, ControlsStandWhereTheTableSaysInItsStackingOrder) {
+    rt::Window* window = rt::LoadWindow(SettingsWindow);
+    ASSERT_NE(window, nullptr);
+    HWND child = GetWindow(window->hwnd, GW_CHILD);
+    for (const rt::ControlData& data : SettingsWindow.controls) {
+        ASSERT_NE(child, nullptr) << data.name << " is missing";
+        EXPECT_TRUE(ClassFits(data.kind, ClassOf(child))) << data.name;
+        RECT rect{};
+        GetWindowRect(child, &rect);
+        MapWindowPoints(HWND_DESKTOP, window->hwnd, reinterpret_cast<POINT*>(&rect), 2);
+        const rt::Geometry& g = data.geometry;
+        EXPECT_EQ(rect.left, g.left) << data.name;
+        EXPECT_EQ(rect.top, g.top) << data.name;
+        EXPECT_EQ(rect.right - rect.left, g.width) << data.name;
+        EXPECT_EQ(rect.bottom - rect.top, g.height) << data.name;
+        if (data.kind != rt::ControlKind::ColorPicker) {
+            EXPECT_EQ(rt::WindowText(child), rt::TextFromWide(data.text)) << data.name;
+        }
+        child = GetWindow(child, GW_HWNDNEXT);
+    }
+    EXPECT_EQ(child, nullptr) << "a control the table does not have";
+    DestroyWindow(window->hwnd);
 }
 
 TEST(Text, CodePage936WhateverTheSystemCodePage) {

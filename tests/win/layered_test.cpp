@@ -60,13 +60,13 @@ TEST(Layered, FunctionsAreBoundOnceFromUser32) {
     layered::ApplyTransparency(window.hwnd, 100, 0x00FF8800, true);
     layered::SystemFunctions& functions = layered::Functions();
     const FARPROC bound = functions.setLayeredWindowAttributes.address;
-    const HMODULE module = functions.setLayeredWindowAttributes.module;
+    const HMODULE module = functions.setLayeredWindowAttributes.module.get();
     ASSERT_NE(bound, nullptr);
     EXPECT_EQ(bound, GetProcAddress(GetModuleHandleW(L"user32.dll"), "SetLayeredWindowAttributes"));
     EXPECT_NE(functions.getWindowLong.address, nullptr);
     layered::ApplyTransparency(window.hwnd, 50, 0x00FF8800, true);
     EXPECT_EQ(functions.setLayeredWindowAttributes.address, bound);
-    EXPECT_EQ(functions.setLayeredWindowAttributes.module, module);
+    EXPECT_EQ(functions.setLayeredWindowAttributes.module.get(), module);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "runtime/forms/loaded_windows.h"
 #include "runtime/forms/window.h"
 #include "runtime/loop/program.h"
 #include "test_window.h"
@@ -22,7 +23,13 @@ void CALLBACK CloseLater(HWND, UINT, UINT_PTR timer, DWORD) {
     DestroyWindow(g_later);
 }
 
-TEST(MessageLoop, HiddenWindowKeepsItRunningAndTheLastOneEndsItWithZero) {
+// The loop ends when no loaded window is left, so each test starts with none.
+class MessageLoopTest : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_EQ(rt::LoadedWindowCount(), 0u) << "a window was leaked"; }
+};
+
+TEST_F(MessageLoopTest, HiddenWindowKeepsItRunningAndTheLastOneEndsItWithZero) {
     rt::Window* first = rt::LoadWindow(HiddenTestForm);
     rt::Window* second = rt::LoadWindow(SecondForm);
     ASSERT_NE(first, nullptr);
@@ -35,12 +42,16 @@ TEST(MessageLoop, HiddenWindowKeepsItRunningAndTheLastOneEndsItWithZero) {
     EXPECT_EQ(rt::RunMessageLoop(), 0);
     EXPECT_TRUE(g_loopStillRan);
     EXPECT_EQ(rt::LoadedWindowCount(), 0u);
-    EXPECT_EQ(rt::LoadedWindow(HiddenTestForm), nullptr);
+    EXPECT_EQ(rt::FindLoadedWindow(HiddenTestForm), nullptr);
 }
 
-TEST(MessageLoop, ReturnsAtOnceWithoutWindows) {
-    ASSERT_EQ(rt::LoadedWindowCount(), 0u);
+TEST_F(MessageLoopTest, ReturnsAtOnceWithoutWindows) {
+    constexpr UINT Waiting = WM_APP + 1;
+    PostThreadMessageW(GetCurrentThreadId(), Waiting, 0, 0);
     EXPECT_EQ(rt::RunMessageLoop(), 0);
+    MSG message{};
+    EXPECT_TRUE(PeekMessageW(&message, nullptr, Waiting, Waiting, PM_REMOVE))
+        << "the loop took a message although no window was loaded";
 }
 
 } // namespace

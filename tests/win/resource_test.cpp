@@ -4,7 +4,7 @@
 #include "runtime/controls/canvas.h"
 #include "runtime/controls/controls.h"
 #include "runtime/picture/background.h"
-#include "runtime/system/memory.h"
+#include "runtime/process/memory.h"
 #include "runtime/tray/tray_icon.h"
 
 namespace {
@@ -45,14 +45,14 @@ int KernelHandles() {
 constexpr rt::ControlData Canvas = {.name = "canvas",
                                     .kind = rt::ControlKind::Canvas,
                                     .geometry = {0, 0, 640, 360},
-                                    .colour = 0x00FF8800};
+                                    .color = 0x00FF8800};
 
 // One run of everything that makes and shows a watermark picture.
 void PicturePipeline() {
     HWND parent = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 640, 360, nullptr, nullptr,
                                   nullptr, nullptr);
     HWND canvas = rt::CreateCanvas(parent, Canvas);
-    rt::SetCanvasTextColour(canvas, 0x00F1AF16);
+    rt::SetCanvasTextColor(canvas, 0x00F1AF16);
     rt::SetCanvasFontSize(canvas, 25);
     rt::WriteCanvasText(canvas, 0, 0, "K7MQ:Qorvath\r\n\xCB\xAE\xD3\xA1");
     rt::ByteString picture = rt::TakeCanvasPicture(canvas, 0, 0);

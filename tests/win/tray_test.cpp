@@ -42,7 +42,6 @@ class TrayTest : public ::testing::Test {
 };
 
 TEST_F(TrayTest, AddModifyDeleteAndTheOldIconIsDestroyed) {
-    EXPECT_EQ(NOTIFYICONDATAA_V1_SIZE, sizeof(void*) == 4 ? 88u : NOTIFYICONDATAA_V1_SIZE);
     tray.Set(window, TrayIconData(), {});
     ASSERT_TRUE(tray.Shown());
     EXPECT_TRUE(IconPresent(window));

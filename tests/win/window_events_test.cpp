@@ -5,6 +5,7 @@
 #include <shellapi.h>
 
 #include "resources/tray_icon_data.h"
+#include "runtime/forms/focus.h"
 #include "runtime/forms/properties.h"
 #include "runtime/forms/window.h"
 #include "runtime/tray/tray_rules.h"

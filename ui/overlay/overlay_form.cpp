@@ -6,10 +6,10 @@
 namespace {
 
 constexpr rt::ControlData Controls[] = {
-    {.name = "画板1",
+    {.name = Canvas,
      .kind = rt::ControlKind::Canvas,
      .geometry = {0, 0, 136, 40},
-     .colour = OverlayColorKey},
+     .color = OverlayColorKey},
 };
 
 } // namespace
@@ -21,7 +21,7 @@ const rt::WindowData OverlayWindow = {
     .minimizeBox = true,
     .width = 141,
     .height = 63,
-    .background = rt::DefaultColour,
+    .background = rt::DefaultColor,
     .pictureMode = rt::PictureMode::Tile,
     .visible = true,
     .showInTaskbar = false,

@@ -3,6 +3,7 @@
 #include "app/watermark_settings.h"
 #include "platform/layered/layered_window.h"
 #include "resources/tray_icon_data.h"
+#include "runtime/forms/loaded_windows.h"
 #include "runtime/forms/properties.h"
 #include "runtime/loop/program.h"
 #include "ui/overlay/overlay_form.h"
@@ -15,8 +16,8 @@ constexpr int DoubleClickCode = 2;
 } // namespace
 
 void OnOverlayCreated() {
-    rt::Window& overlay = *rt::LoadedWindow(OverlayWindow);
-    HWND canvas = rt::FindControl(overlay, "画板1")->hwnd;
+    rt::Window& overlay = rt::LoadedWindow(OverlayWindow);
+    HWND canvas = rt::ControlOf(overlay, Canvas).hwnd;
     rt::SetLeft(overlay.hwnd, WatermarkSettings.PosX);
     rt::SetTop(overlay.hwnd, WatermarkSettings.PosY);
     rt::SetWidth(overlay.hwnd, rt::ScreenWidth());
@@ -30,7 +31,7 @@ void OnOverlayCreated() {
 }
 
 void OnOverlayFirstActivated() {
-    rt::Window& overlay = *rt::LoadedWindow(OverlayWindow);
+    rt::Window& overlay = rt::LoadedWindow(OverlayWindow);
     rt::SetTrayIcon(overlay, TrayIconData());
     rt::SetBackgroundPicture(overlay, RenderTextPicture(WatermarkSettings.Text));
     layered::ApplyTransparency(overlay.hwnd, OverlayAlpha, OverlayColorKey, true);

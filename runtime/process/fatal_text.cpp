@@ -1,4 +1,4 @@
-#include "runtime/loop/fatal_text.h"
+#include "runtime/process/fatal_text.h"
 
 namespace rt {
 
@@ -44,6 +44,12 @@ FixedText MissingExportMessage(const wchar_t* library, const wchar_t* function) 
         .Append(L"”中的输出命令“")
         .Append(function)
         .Append(L"”");
+    return text;
+}
+
+FixedText MissingNameMessage(const wchar_t* what, const wchar_t* name) {
+    FixedText text;
+    text.Append(L"找不到").Append(what).Append(L"“").Append(name).Append(L"”");
     return text;
 }
 

@@ -1,10 +1,9 @@
-#include "runtime/loop/fatal.h"
+#include "runtime/process/fatal.h"
 
 #include <windows.h>
 
-#include "runtime/forms/events.h"
-#include "runtime/loop/fatal_text.h"
-#include "runtime/loop/program.h"
+#include "runtime/process/ending.h"
+#include "runtime/process/fatal_text.h"
 
 namespace rt {
 
@@ -12,7 +11,7 @@ void ReportFatalError(const wchar_t* message) {
     // The box runs a modal loop that still dispatches to the program's
     // windows; muting events first keeps a tray double-click from running the
     // exit routines through EndProgram behind the report's back.
-    SuppressEvents();
+    MuteEvents();
     ClearExitRoutines();
     // A second failure while the first is shown (a repaint that runs out of
     // memory, say) ends the program at once instead of stacking boxes.
@@ -30,6 +29,13 @@ void ReportFatalError(const wchar_t* message) {
 void ReportAllocationFailure(std::uint64_t bytes) {
     const FixedText message = AllocationFailureMessage(bytes);
     ReportFatalError(message.Get());
+}
+
+void ReportMissingName(const wchar_t* what, const char* name) {
+    // Converted into a fixed buffer: the report itself must not allocate.
+    wchar_t wide[64] = {};
+    MultiByteToWideChar(CP_UTF8, 0, name, -1, wide, 63);
+    ReportFatalError(MissingNameMessage(what, wide).Get());
 }
 
 } // namespace rt

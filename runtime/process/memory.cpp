@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <new>
 
-#include "runtime/loop/fatal.h"
-#include "runtime/system/memory.h"
+#include "runtime/process/fatal.h"
+#include "runtime/process/memory.h"
 
 namespace {
 

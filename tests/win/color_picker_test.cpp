@@ -1,4 +1,4 @@
-#include "runtime/controls/colour_picker.h"
+#include "runtime/controls/color_picker.h"
 
 #include <gtest/gtest.h>
 
@@ -63,22 +63,22 @@ HWND dialogOwner = nullptr;
 bool dialogSeen = false;
 
 // Runs inside the colour dialog's modal loop.
-void CALLBACK CancelColourDialog(HWND, UINT, UINT_PTR, DWORD) {
+void CALLBACK CancelColorDialog(HWND, UINT, UINT_PTR, DWORD) {
     if (HWND dialog = FindOwned(dialogOwner, L"#32770")) {
         dialogSeen = true;
         PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
     }
 }
 
-class ColourPickerTest : public ::testing::Test {
+class ColorPickerTest : public ::testing::Test {
   protected:
     void SetUp() override {
         WNDCLASSW host{};
         host.lpfnWndProc = DefWindowProcW;
         host.hInstance = GetModuleHandleW(nullptr);
-        host.lpszClassName = L"ColourPickerTestHost";
+        host.lpszClassName = L"ColorPickerTestHost";
         RegisterClassW(&host);
-        host_ = CreateWindowExW(0, host.lpszClassName, L"Colour picker test",
+        host_ = CreateWindowExW(0, host.lpszClassName, L"Color picker test",
                                 WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 320, 240, nullptr,
                                 nullptr, host.hInstance, nullptr);
         ASSERT_NE(host_, nullptr);
@@ -92,7 +92,7 @@ class ColourPickerTest : public ::testing::Test {
     }
 
     void Create(std::uint32_t initial) {
-        picker_ = rt::CreateColourPicker(host_, 20, 20, 64, 24, initial);
+        picker_ = rt::CreateColorPicker(host_, 20, 20, 64, 24, initial);
         ASSERT_NE(picker_, nullptr);
     }
 
@@ -112,24 +112,13 @@ class ColourPickerTest : public ::testing::Test {
         SendMessageW(GetFocus(), message, key, flags);
     }
 
-    void ExpectKeyDropsPalette(WPARAM key, UINT message = WM_KEYDOWN, LPARAM flags = 1) {
-        Create(kBlack);
-        SetFocus(picker_);
-        Key(key, message, flags);
-        const HWND palette = Palette();
-        ASSERT_NE(palette, nullptr);
-        EXPECT_EQ(GetFocus(), palette);
-        Key(VK_ESCAPE);
-        EXPECT_FALSE(IsWindow(palette));
-    }
-
-    std::uint32_t Value() const { return rt::ColourPickerValue(picker_); }
+    std::uint32_t Value() const { return rt::ColorPickerValue(picker_); }
 
     HWND host_ = nullptr;
     HWND picker_ = nullptr;
 };
 
-TEST_F(ColourPickerTest, ClickDropsActivePaletteBelowPicker) {
+TEST_F(ColorPickerTest, ClickDropsActivePaletteBelowPicker) {
     Create(kOrange);
     EXPECT_EQ(Value(), kOrange);
 
@@ -148,10 +137,7 @@ TEST_F(ColourPickerTest, ClickDropsActivePaletteBelowPicker) {
     EXPECT_EQ(Value(), kOrange);
 }
 
-TEST_F(ColourPickerTest, SpaceDropsPalette) {
-    ExpectKeyDropsPalette(VK_SPACE);
-}
-TEST_F(ColourPickerTest, EnterLeavesPaletteClosedAndFocusInPlace) {
+TEST_F(ColorPickerTest, EnterLeavesPaletteClosedAndFocusInPlace) {
     Create(kBlack);
     SetFocus(picker_);
     Key(VK_RETURN);
@@ -160,14 +146,32 @@ TEST_F(ColourPickerTest, EnterLeavesPaletteClosedAndFocusInPlace) {
     EXPECT_EQ(GetFocus(), picker_);
     EXPECT_EQ(Value(), kBlack);
 }
-TEST_F(ColourPickerTest, F4DropsPalette) {
-    ExpectKeyDropsPalette(VK_F4);
-}
-TEST_F(ColourPickerTest, AltDownDropsPalette) {
-    ExpectKeyDropsPalette(VK_DOWN, WM_SYSKEYDOWN, 1 | KF_ALTDOWN << 16);
+TEST_F(ColorPickerTest, TheKeysOfADropDownListDropThePalette) {
+    struct Case {
+        const char* keys;
+        WPARAM key;
+        UINT message;
+        LPARAM flags;
+    };
+    const Case cases[] = {
+        {"Space", VK_SPACE, WM_KEYDOWN, 1},
+        {"F4", VK_F4, WM_KEYDOWN, 1},
+        {"Alt+Down", VK_DOWN, WM_SYSKEYDOWN, 1 | KF_ALTDOWN << 16},
+    };
+    Create(kBlack);
+    for (const Case& c : cases) {
+        SetFocus(picker_);
+        Key(c.key, c.message, c.flags);
+        const HWND palette = Palette();
+        ASSERT_NE(palette, nullptr) << c.keys;
+        EXPECT_EQ(GetFocus(), palette) << c.keys;
+        Key(VK_ESCAPE);
+        EXPECT_FALSE(IsWindow(palette)) << c.keys;
+        EXPECT_EQ(GetFocus(), picker_) << c.keys;
+    }
 }
 
-TEST_F(ColourPickerTest, EscapeClosesAndKeepsValue) {
+TEST_F(ColorPickerTest, EscapeClosesAndKeepsValue) {
     Create(kBlack);
     const HWND palette = Click();
     ASSERT_NE(palette, nullptr);
@@ -179,7 +183,7 @@ TEST_F(ColourPickerTest, EscapeClosesAndKeepsValue) {
     EXPECT_EQ(GetFocus(), picker_);
 }
 
-TEST_F(ColourPickerTest, EnterChoosesHighlightedCell) {
+TEST_F(ColorPickerTest, EnterChoosesHighlightedCell) {
     Create(kBlack);
     const HWND palette = Click();
     ASSERT_NE(palette, nullptr);
@@ -193,7 +197,7 @@ TEST_F(ColourPickerTest, EnterChoosesHighlightedCell) {
     EXPECT_EQ(GetFocus(), picker_);
 }
 
-TEST_F(ColourPickerTest, ClickOnCellChoosesIt) {
+TEST_F(ColorPickerTest, ClickOnCellChoosesIt) {
     Create(kWhite);
     const HWND palette = Click();
     ASSERT_NE(palette, nullptr);
@@ -206,7 +210,7 @@ TEST_F(ColourPickerTest, ClickOnCellChoosesIt) {
     EXPECT_FALSE(IsWindow(palette));
 }
 
-TEST_F(ColourPickerTest, DeactivationClosesAndKeepsValue) {
+TEST_F(ColorPickerTest, DeactivationClosesAndKeepsValue) {
     Create(kBlack);
     const HWND palette = Click();
     ASSERT_NE(palette, nullptr);
@@ -216,7 +220,7 @@ TEST_F(ColourPickerTest, DeactivationClosesAndKeepsValue) {
     EXPECT_EQ(Value(), kBlack);
 }
 
-TEST_F(ColourPickerTest, MoreColoursOpensDialogAndCancelKeepsValue) {
+TEST_F(ColorPickerTest, MoreColorsOpensDialogAndCancelKeepsValue) {
     Create(kBlack);
     ASSERT_NE(Click(), nullptr);
     // Down the four rows below black, then onto the entry under the grid.
@@ -225,7 +229,7 @@ TEST_F(ColourPickerTest, MoreColoursOpensDialogAndCancelKeepsValue) {
     }
     dialogOwner = host_;
     dialogSeen = false;
-    const UINT_PTR timer = SetTimer(nullptr, 0, 50, CancelColourDialog);
+    const UINT_PTR timer = SetTimer(nullptr, 0, 50, CancelColorDialog);
     Key(VK_RETURN);
     KillTimer(nullptr, timer);
     EXPECT_TRUE(dialogSeen);

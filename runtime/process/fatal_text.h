@@ -29,5 +29,7 @@ FixedText FatalReportText(const wchar_t* message);
 FixedText AllocationFailureMessage(std::uint64_t bytes);
 // "无法找到指定DLL库文件“library”中的输出命令“function”"
 FixedText MissingExportMessage(const wchar_t* library, const wchar_t* function);
+// "找不到what“name”"
+FixedText MissingNameMessage(const wchar_t* what, const wchar_t* name);
 
 } // namespace rt

@@ -8,5 +8,9 @@ namespace rt {
 // handler of the program runs while the box is up.
 [[noreturn]] void ReportFatalError(const wchar_t* message);
 [[noreturn]] void ReportAllocationFailure(std::uint64_t bytes);
+// A name of the program's own tables (UTF-8) missing where the code expects
+// it: a programming error, reported the same way rather than left to crash.
+// `what` says what kind of thing was looked for.
+[[noreturn]] void ReportMissingName(const wchar_t* what, const char* name);
 
 } // namespace rt

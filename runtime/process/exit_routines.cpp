@@ -1,4 +1,4 @@
-#include "runtime/loop/exit_routines.h"
+#include "runtime/process/exit_routines.h"
 
 namespace rt {
 

@@ -1,0 +1,163 @@
+#include "runtime/forms/form_window.h"
+
+#include "runtime/forms/events.h"
+#include "runtime/forms/focus.h"
+#include "runtime/forms/loaded_windows.h"
+#include "runtime/forms/window.h"
+#include "runtime/system/window_class.h"
+#include "runtime/tray/tray_rules.h"
+
+namespace rt {
+
+namespace {
+
+constexpr wchar_t FormClass[] = L"WatermarkForm";
+
+void OnActivate(Window& window, WPARAM wParam) {
+    if (LOWORD(wParam) == WA_INACTIVE) {
+        RememberFocus(window);
+        return;
+    }
+    if (HIWORD(wParam) != 0) {
+        return; // activated while minimised: nothing can take the focus
+    }
+    RestoreFocus(window);
+    if (!window.firstActivated) {
+        // Marked before the event is raised, so that the event comes once
+        // even if its handler activates the window again.
+        window.firstActivated = true;
+        // The handler finds the window painted once with its controls; a
+        // window without one paints in the normal course of the loop, after
+        // it is on the screen.
+        if (window.form.onFirstActivated != nullptr) {
+            UpdateWindow(window.hwnd);
+            Raise(window.form.onFirstActivated);
+        }
+    }
+}
+
+bool IsLabel(Window& window, HWND control) {
+    const Control* found = FindControlByHandle(window, control);
+    return found != nullptr && found->data->kind == ControlKind::Label;
+}
+
+LRESULT OnColorStatic(Window& window, HDC dc, HWND control, UINT message, WPARAM wParam,
+                      LPARAM lParam) {
+    if (!IsLabel(window, control)) {
+        return DefWindowProcW(window.hwnd, message, wParam, lParam);
+    }
+    SetTextColor(dc, RGB(0, 0, 0));
+    SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+    return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+}
+
+LRESULT OnColorEdit(HDC dc) {
+    SetTextColor(dc, RGB(0, 0, 0));
+    SetBkColor(dc, RGB(255, 255, 255));
+    return reinterpret_cast<LRESULT>(GetStockObject(WHITE_BRUSH));
+}
+
+void OnCommand(Window& window, WPARAM wParam, LPARAM lParam) {
+    const Control* control = FindControlByHandle(window, reinterpret_cast<HWND>(lParam));
+    if (control != nullptr && control->data->kind == ControlKind::Button &&
+        HIWORD(wParam) == BN_CLICKED) {
+        Raise(control->data->onClicked);
+    }
+}
+
+// Paints `area` of the background, or the whole client area when none is given.
+void PaintBackground(Window& window, HDC dc, const RECT* area) {
+    RECT client{};
+    GetClientRect(window.hwnd, &client);
+    window.background.Paint(dc, area != nullptr ? *area : client, SIZE{client.right, client.bottom},
+                            window.form.pictureMode, window.form.background);
+}
+
+void OnPaint(Window& window) {
+    PaintScope paint(window.hwnd);
+    PaintBackground(window, paint.Dc(), &paint.Area());
+}
+
+LRESULT HandleFormMessage(HWND hwnd, Window& window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_NCCREATE:
+        window.hwnd = hwnd;
+        AddLoadedWindow(window);
+        break;
+    case WM_ACTIVATE:
+        OnActivate(window, wParam);
+        return 0;
+    case WM_ERASEBKGND:
+        return 1; // the background is painted whole at WM_PAINT
+    case WM_PAINT:
+        OnPaint(window);
+        return 0;
+    case WM_PRINTCLIENT:
+        // Themed controls with see-through edges, such as a push button's
+        // rounded corners, ask their parent to paint what lies behind them.
+        PaintBackground(window, reinterpret_cast<HDC>(wParam), nullptr);
+        return 0;
+    case WM_SETFOCUS:
+        PassFocusOn(window, reinterpret_cast<HWND>(wParam));
+        return 0;
+    case WM_CTLCOLORSTATIC:
+        return OnColorStatic(window, reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam),
+                             message, wParam, lParam);
+    case WM_CTLCOLOREDIT:
+        return OnColorEdit(reinterpret_cast<HDC>(wParam));
+    case WM_COMMAND:
+        OnCommand(window, wParam, lParam);
+        return 0;
+    case WM_SYSCOMMAND:
+        // Nothing on a window without a caption offers to close it, and the
+        // overlay is one: after Add it is the active window, and Alt+F4 would
+        // destroy it with its notification icon, the only way left to end the
+        // program, while the hidden settings window keeps the process alive.
+        if ((wParam & 0xFFF0) == SC_CLOSE && window.form.border == Border::None) {
+            return 0;
+        }
+        break;
+    case TrayCallbackMessage:
+        if (const std::optional<int> code = TrayEventCode(static_cast<unsigned>(LOWORD(lParam)))) {
+            Raise(window.form.onTrayEvent, *code);
+        }
+        return 0;
+    case WM_DESTROY:
+        window.tray.Remove(hwnd);
+        break;
+    case WM_NCDESTROY:
+        RemoveLoadedWindow(window);
+        break;
+    default:
+        if (message == TaskbarCreatedMessage()) {
+            window.tray.Restore(hwnd);
+            return 0;
+        }
+        break;
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+DWORD StyleOf(const WindowData& form) {
+    if (form.border == Border::None) {
+        return WS_POPUP | WS_CLIPCHILDREN;
+    }
+    DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+    if (form.minimizeBox) {
+        style |= WS_MINIMIZEBOX;
+    }
+    return style;
+}
+
+} // namespace
+
+HWND CreateFormWindow(std::unique_ptr<Window> window, const RECT& outer) {
+    const WindowData& form = window->form;
+    HWND owner = window->owner.get();
+    return CreateStatefulWindow<Window, HandleFormMessage>(
+        FormClass, 0, std::move(window), form.title,
+        {0, StyleOf(form), outer.left, outer.top, outer.right - outer.left,
+         outer.bottom - outer.top, owner});
+}
+
+} // namespace rt

@@ -1,0 +1,69 @@
+#include "runtime/forms/loaded_windows.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "runtime/forms/window.h"
+#include "runtime/process/fatal.h"
+
+namespace rt {
+
+namespace {
+
+std::vector<Window*> g_windows;
+bool g_loopEntered = false;
+
+} // namespace
+
+Window* FindLoadedWindow(const WindowData& form) {
+    const auto found = std::find_if(g_windows.begin(), g_windows.end(),
+                                    [&form](const Window* w) { return &w->form == &form; });
+    return found != g_windows.end() ? *found : nullptr;
+}
+
+Window& LoadedWindow(const WindowData& form) {
+    if (Window* window = FindLoadedWindow(form)) {
+        return *window;
+    }
+    ReportMissingName(L"已载入的窗口", form.name);
+}
+
+Window* LoadedWindowByHandle(HWND hwnd) {
+    if (hwnd == nullptr) {
+        return nullptr;
+    }
+    const auto found = std::find_if(g_windows.begin(), g_windows.end(),
+                                    [hwnd](const Window* w) { return w->hwnd == hwnd; });
+    return found != g_windows.end() ? *found : nullptr;
+}
+
+std::size_t LoadedWindowCount() {
+    return g_windows.size();
+}
+
+void AddLoadedWindow(Window& window) {
+    g_windows.push_back(&window);
+}
+
+void RemoveLoadedWindow(Window& window) {
+    std::erase(g_windows, &window);
+    if (g_windows.empty() && g_loopEntered) {
+        PostQuitMessage(0);
+    }
+}
+
+void NoteLoopEntered() {
+    g_loopEntered = true;
+}
+
+void DestroyAllWindows() {
+    while (!g_windows.empty()) {
+        Window* window = g_windows.back();
+        DestroyWindow(window->hwnd);
+        if (!g_windows.empty() && g_windows.back() == window) {
+            g_windows.pop_back(); // the system refused: forget it all the same
+        }
+    }
+}
+
+} // namespace rt

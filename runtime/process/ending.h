@@ -1,0 +1,20 @@
+#pragma once
+#include "runtime/process/exit_routines.h"
+
+// How the program ends, shared by every road to the end: the normal end of
+// the message loop, EndProgram and the fatal report. It sits below every
+// other part of the runtime so that each of them can report a fatal error.
+namespace rt {
+
+void RegisterExitRoutine(ExitRoutine routine);
+// Runs the exit routines once each, in the order of registration.
+void RunExitRoutines();
+// Empties the list without running it: a run-time error ends the program.
+void ClearExitRoutines();
+
+// Once the program has begun to end, no event reaches its handlers any more,
+// not even from the windows that are torn down on the way out.
+void MuteEvents();
+bool EventsMuted();
+
+} // namespace rt
