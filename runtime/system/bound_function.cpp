@@ -9,7 +9,7 @@ namespace rt {
 
 namespace {
 
-constexpr int MaxBound = 16;
+constexpr int MaxBound = 32;
 BoundFunction* g_bound[MaxBound];
 int g_boundCount = 0;
 
@@ -47,19 +47,28 @@ UniqueModule LoadSystemLibrary(const char* library) {
 
 } // namespace
 
-FARPROC Resolve(BoundFunction& function) {
-    if (function.address != nullptr) {
+FARPROC TryResolve(BoundFunction& function) {
+    // A function found missing once is not looked for again.
+    if (function.lookedUp || g_boundCount == MaxBound) {
         return function.address;
     }
+    function.lookedUp = true;
     UniqueModule module = LoadSystemLibrary(function.library);
     FARPROC address = module ? GetProcAddress(module.get(), function.name) : nullptr;
-    if (address == nullptr || g_boundCount == MaxBound) {
-        module.reset();
-        ReportMissing(function);
+    if (address == nullptr) {
+        return nullptr;
     }
     function.module = std::move(module);
     function.address = address;
     g_bound[g_boundCount++] = &function;
+    return address;
+}
+
+FARPROC Resolve(BoundFunction& function) {
+    FARPROC address = TryResolve(function);
+    if (address == nullptr) {
+        ReportMissing(function);
+    }
     return address;
 }
 
@@ -68,6 +77,7 @@ void ReleaseBoundLibraries() {
         BoundFunction& function = *g_bound[--g_boundCount];
         function.module.reset();
         function.address = nullptr;
+        function.lookedUp = false;
     }
 }
 
