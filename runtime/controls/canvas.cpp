@@ -8,6 +8,7 @@
 #include "runtime/controls/text_layout.h"
 #include "runtime/picture/bmp.h"
 #include "runtime/process/memory.h"
+#include "runtime/system/dpi.h"
 #include "runtime/system/handles.h"
 #include "runtime/system/window_class.h"
 #include "runtime/text/cp936.h"
@@ -175,14 +176,13 @@ LRESULT HandleCanvasMessage(HWND canvas, CanvasState& state, UINT message, WPARA
 
 } // namespace
 
-HWND CreateCanvas(HWND parent, const ControlData& data) {
+HWND CreateCanvas(HWND parent, const ControlData& data, const Geometry& at) {
     auto state = std::make_unique<CanvasState>();
     state->background = data.color;
-    GetObjectW(GuiFont(), sizeof state->logFont, &state->logFont);
-    const Geometry& g = data.geometry;
+    GetObjectW(StockGuiFont(), sizeof state->logFont, &state->logFont);
     return CreateStatefulWindow<CanvasState, HandleCanvasMessage>(
         CanvasClass, 0, std::move(state), L"",
-        {0, WS_CHILD | WS_VISIBLE, g.left, g.top, g.width, g.height, parent});
+        {0, WS_CHILD | WS_VISIBLE, at.left, at.top, at.width, at.height, parent});
 }
 
 void SetCanvasTextColor(HWND canvas, Color color) {
@@ -196,9 +196,10 @@ void SetCanvasFontSize(HWND canvas, int points) {
     if (state == nullptr) {
         return;
     }
-    WindowDc screen(nullptr);
+    // The DPI of the screen the canvas lies on, so that the text is drawn at
+    // that screen's scale and never stretched.
     LOGFONTW& font = state->logFont;
-    font.lfHeight = CanvasFontHeight(points, GetDeviceCaps(screen.Get(), LOGPIXELSY));
+    font.lfHeight = CanvasFontHeight(points, WindowDpi(canvas));
     font.lfCharSet = DEFAULT_CHARSET;
     font.lfOutPrecision = OUT_DEFAULT_PRECIS;
     font.lfClipPrecision = CLIP_DEFAULT_PRECIS;
@@ -217,7 +218,7 @@ void WriteCanvasText(HWND canvas, int x, int y, std::string_view text) {
         return;
     }
     HDC dc = surface->dc.get();
-    SelectedObject font(dc, state->font ? state->font.get() : GuiFont());
+    SelectedObject font(dc, state->font ? state->font.get() : StockGuiFont());
     SetTextColor(dc, state->textColor);
     if (state->textBackground == DefaultColor) {
         SetBkMode(dc, TRANSPARENT);

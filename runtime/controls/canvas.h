@@ -13,7 +13,8 @@
 namespace rt {
 
 void SetCanvasTextColor(HWND canvas, Color color);
-// Changes only the height of the canvas font (points at the screen's resolution).
+// Changes only the height of the canvas font: points at the DPI of the screen
+// the canvas lies on.
 void SetCanvasFontSize(HWND canvas, int points);
 // Draws a code-page-936 text, line by line, with its first cell's top-left at (x, y).
 void WriteCanvasText(HWND canvas, int x, int y, std::string_view text);

@@ -4,6 +4,7 @@
 #include <array>
 #include <memory>
 
+#include "runtime/system/dpi_scale.h"
 #include "runtime/system/window_class.h"
 
 namespace rt {
@@ -33,15 +34,33 @@ constexpr std::array<COLORREF, CellCount> CellColors = {
     RGB(0xCC, 0xFF, 0xFF), RGB(0x99, 0xCC, 0xFF), RGB(0xCC, 0x99, 0xFF), RGB(0xFF, 0xFF, 0xFF),
 };
 
-// Layout, in client pixels.
-constexpr int Margin = 4;
-constexpr int Pitch = 20;
-constexpr int SwatchInset = 3;
-constexpr int GridBottom = Margin + Rows * Pitch;
-constexpr int OtherTop = GridBottom + 6;
-constexpr int OtherHeight = 22;
-constexpr int PaletteWidth = 2 * Margin + Columns * Pitch;
-constexpr int PaletteHeight = OtherTop + OtherHeight + Margin;
+// The layout in client pixels, declared at 96 dpi and scaled like the form.
+struct Layout {
+    int margin;
+    int pitch;
+    int swatchInset;
+    int gridBottom;
+    int separator;
+    int otherTop;
+    int otherHeight;
+    int width;
+    int height;
+};
+
+Layout LayoutAtDpi(int dpi) {
+    Layout at{};
+    at.margin = ScaleToDpi(4, dpi);
+    at.pitch = ScaleToDpi(20, dpi);
+    at.swatchInset = ScaleToDpi(3, dpi);
+    at.gridBottom = at.margin + Rows * at.pitch;
+    at.separator = at.gridBottom + ScaleToDpi(2, dpi);
+    at.otherTop = at.gridBottom + ScaleToDpi(6, dpi);
+    at.otherHeight = ScaleToDpi(22, dpi);
+    at.width = 2 * at.margin + Columns * at.pitch;
+    at.height = at.otherTop + at.otherHeight + at.margin;
+    return at;
+}
+
 constexpr DWORD PaletteStyle = WS_POPUP | WS_BORDER;
 constexpr DWORD PaletteExStyle = WS_EX_TOOLWINDOW;
 
@@ -51,6 +70,8 @@ constexpr UINT DismissLater = WM_USER + 1;
 struct Palette {
     HWND picker;
     COLORREF current;
+    Layout layout;
+    HFONT font;
     int highlight;
     int column; // of the last highlighted cell, for Up from the entry below the grid
 };
@@ -60,18 +81,18 @@ HBRUSH DcBrush(HDC dc, COLORREF color) {
     return static_cast<HBRUSH>(GetStockObject(DC_BRUSH));
 }
 
-RECT ItemRect(int item) {
+RECT ItemRect(const Layout& at, int item) {
     if (item == OtherColor) {
-        return {Margin, OtherTop, PaletteWidth - Margin, OtherTop + OtherHeight};
+        return {at.margin, at.otherTop, at.width - at.margin, at.otherTop + at.otherHeight};
     }
-    const int left = Margin + item % Columns * Pitch;
-    const int top = Margin + item / Columns * Pitch;
-    return {left, top, left + Pitch, top + Pitch};
+    const int left = at.margin + item % Columns * at.pitch;
+    const int top = at.margin + item / Columns * at.pitch;
+    return {left, top, left + at.pitch, top + at.pitch};
 }
 
-int ItemAt(POINT point) {
+int ItemAt(const Layout& at, POINT point) {
     for (int item = 0; item <= OtherColor; ++item) {
-        const RECT area = ItemRect(item);
+        const RECT area = ItemRect(at, item);
         if (PtInRect(&area, point)) {
             return item;
         }
@@ -86,23 +107,24 @@ int ItemOf(COLORREF color) {
 }
 
 void DrawCell(HDC dc, int item, const Palette& palette) {
-    RECT cell = ItemRect(item);
+    RECT cell = ItemRect(palette.layout, item);
     if (item == palette.highlight) {
         FillRect(dc, &cell, GetSysColorBrush(COLOR_HIGHLIGHT));
     }
     if (CellColors[item] == palette.current) {
         FrameRect(dc, &cell, GetSysColorBrush(COLOR_MENUTEXT));
     }
-    InflateRect(&cell, -SwatchInset, -SwatchInset);
+    InflateRect(&cell, -palette.layout.swatchInset, -palette.layout.swatchInset);
     FrameRect(dc, &cell, GetSysColorBrush(COLOR_BTNSHADOW));
     InflateRect(&cell, -1, -1);
     FillRect(dc, &cell, DcBrush(dc, CellColors[item]));
 }
 
-void DrawOtherColor(HDC dc, bool highlighted) {
-    RECT entry = ItemRect(OtherColor);
+void DrawOtherColor(HDC dc, const Palette& palette) {
+    const bool highlighted = palette.highlight == OtherColor;
+    RECT entry = ItemRect(palette.layout, OtherColor);
     FillRect(dc, &entry, GetSysColorBrush(highlighted ? COLOR_HIGHLIGHT : COLOR_MENU));
-    const SelectedObject font(dc, GetStockObject(DEFAULT_GUI_FONT));
+    const SelectedObject font(dc, palette.font);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(highlighted ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
     DrawTextW(dc, OtherColorText, -1, &entry, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
@@ -117,9 +139,10 @@ void Paint(HWND window, const Palette& palette) {
     for (int item = 0; item < CellCount; ++item) {
         DrawCell(dc, item, palette);
     }
-    RECT separator{Margin, GridBottom + 2, PaletteWidth - Margin, GridBottom + 4};
+    const Layout& at = palette.layout;
+    RECT separator{at.margin, at.separator, at.width - at.margin, at.separator + 2};
     DrawEdge(dc, &separator, EDGE_ETCHED, BF_TOP);
-    DrawOtherColor(dc, palette.highlight == OtherColor);
+    DrawOtherColor(dc, palette);
 }
 
 // Below the picker with the left edges aligned; above it when the work area has
@@ -162,13 +185,13 @@ void SetHighlight(HWND window, Palette& palette, int item) {
     if (item == palette.highlight) {
         return;
     }
-    const RECT previous = ItemRect(palette.highlight);
+    const RECT previous = ItemRect(palette.layout, palette.highlight);
     InvalidateRect(window, &previous, FALSE);
     palette.highlight = item;
     if (item < CellCount) {
         palette.column = item % Columns;
     }
-    const RECT next = ItemRect(item);
+    const RECT next = ItemRect(palette.layout, item);
     InvalidateRect(window, &next, FALSE);
 }
 
@@ -213,12 +236,12 @@ LRESULT HandlePaletteMessage(HWND window, Palette& palette, UINT message, WPARAM
     case WM_KEYDOWN:
         return OnKey(window, palette, wParam, lParam);
     case WM_MOUSEMOVE:
-        if (const int item = ItemAt(PointOf(lParam)); item >= 0) {
+        if (const int item = ItemAt(palette.layout, PointOf(lParam)); item >= 0) {
             SetHighlight(window, palette, item);
         }
         return 0;
     case WM_LBUTTONUP:
-        if (const int item = ItemAt(PointOf(lParam)); item >= 0) {
+        if (const int item = ItemAt(palette.layout, PointOf(lParam)); item >= 0) {
             Choose(palette, item);
         }
         return 0;
@@ -250,11 +273,12 @@ LRESULT HandlePaletteMessage(HWND window, Palette& palette, UINT message, WPARAM
 
 } // namespace
 
-UniqueWindow OpenPalette(HWND picker, COLORREF current) {
+UniqueWindow OpenPalette(HWND picker, COLORREF current, int dpi, HFONT font) {
     const int item = ItemOf(current);
+    const Layout layout = LayoutAtDpi(dpi);
     auto palette = std::make_unique<Palette>(
-        Palette{picker, current, item, item < CellCount ? item % Columns : 0});
-    RECT frame{0, 0, PaletteWidth, PaletteHeight};
+        Palette{picker, current, layout, font, item, item < CellCount ? item % Columns : 0});
+    RECT frame{0, 0, layout.width, layout.height};
     AdjustWindowRectEx(&frame, PaletteStyle, FALSE, PaletteExStyle);
     const SIZE size{frame.right - frame.left, frame.bottom - frame.top};
     const POINT at = PalettePosition(picker, size);

@@ -19,7 +19,8 @@ inline constexpr UINT PaletteDismissed = WM_USER + 12;
 // The palette window is gone (wParam: its handle), however it was destroyed.
 inline constexpr UINT PaletteDestroyed = WM_USER + 13;
 
-// Opens the palette below the picker, active, with `current` marked and highlighted.
-UniqueWindow OpenPalette(HWND picker, COLORREF current);
+// Opens the palette below the picker, active, with `current` marked and
+// highlighted, laid out for `dpi` and writing in `font`.
+UniqueWindow OpenPalette(HWND picker, COLORREF current, int dpi, HFONT font);
 
 } // namespace rt

@@ -8,6 +8,7 @@
 
 #include "runtime/controls/color_palette.h"
 #include "runtime/system/bound_function.h"
+#include "runtime/system/dpi_scale.h"
 #include "runtime/system/handles.h"
 #include "runtime/system/window_class.h"
 
@@ -26,11 +27,13 @@ BOOL ChooseColorDialog(CHOOSECOLORW* dialog) {
     return Resolved<BOOL(WINAPI*)(CHOOSECOLORW*)>(g_chooseColor)(dialog);
 }
 
-// Layout: the swatch sits inside the focus rectangle, the arrow right of it.
+// Layout at 96 dpi: the swatch sits inside the focus rectangle, the arrow
+// right of it.
 constexpr int FocusInset = 3;
 constexpr int ContentInset = 5;
 constexpr int ArrowWidth = 9;
 constexpr int ArrowGap = 3;
+constexpr int ArrowHeadWidth = 7;
 
 constexpr std::array<COLORREF, 16> WhiteColors() {
     std::array<COLORREF, 16> colors{};
@@ -44,6 +47,8 @@ std::array<COLORREF, 16> g_customColors = WhiteColors();
 
 struct Picker {
     COLORREF value;
+    int dpi;
+    HFONT font; // the window's GUI font, for the palette
     UniqueWindow palette;
     bool swallowClick = false;
 };
@@ -59,10 +64,10 @@ void DrawSwatch(HDC dc, RECT area, COLORREF color, int frameColor) {
     FillRect(dc, &area, DcBrush(dc, color));
 }
 
-void DrawArrow(HDC dc, const RECT& area, int color) {
-    constexpr int width = 7;
+void DrawArrow(HDC dc, const RECT& area, int color, int dpi) {
+    const int width = ScaleToDpi(ArrowHeadWidth, dpi);
     const int left = (area.left + area.right - width) / 2;
-    const int top = (area.top + area.bottom) / 2 - 2;
+    const int top = (area.top + area.bottom) / 2 - ScaleToDpi(2, dpi);
     for (int row = 0; row <= width / 2; ++row) {
         const RECT line{left + row, top + row, left + width - row, top + row + 1};
         FillRect(dc, &line, GetSysColorBrush(color));
@@ -82,22 +87,24 @@ void Paint(HWND window, const Picker& picker) {
     GetClientRect(window, &client);
     DrawFrameControl(dc, &client, DFC_BUTTON, DFCS_BUTTONPUSH | (pushed ? DFCS_PUSHED : 0));
 
+    const int dpi = picker.dpi;
     RECT content = client;
-    InflateRect(&content, -ContentInset, -ContentInset);
+    InflateRect(&content, -ScaleToDpi(ContentInset, dpi), -ScaleToDpi(ContentInset, dpi));
     if (pushed) {
         OffsetRect(&content, 1, 1);
     }
+    const int arrowWidth = ScaleToDpi(ArrowWidth, dpi);
     RECT swatch = content;
-    swatch.right -= ArrowWidth + ArrowGap;
+    swatch.right -= arrowWidth + ScaleToDpi(ArrowGap, dpi);
     RECT arrow = content;
-    arrow.left = arrow.right - ArrowWidth;
+    arrow.left = arrow.right - arrowWidth;
     const bool enabled = IsWindowEnabled(window);
     DrawSwatch(dc, swatch, picker.value, enabled ? COLOR_3DDKSHADOW : COLOR_GRAYTEXT);
-    DrawArrow(dc, arrow, enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT);
+    DrawArrow(dc, arrow, enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT, dpi);
 
     if (ShowsFocus(window)) {
         RECT focus = client;
-        InflateRect(&focus, -FocusInset, -FocusInset);
+        InflateRect(&focus, -ScaleToDpi(FocusInset, dpi), -ScaleToDpi(FocusInset, dpi));
         DrawFocusRect(dc, &focus);
     }
 }
@@ -148,7 +155,7 @@ void OpenPaletteOf(HWND window, Picker& picker) {
     if (picker.palette != nullptr) {
         return;
     }
-    picker.palette = OpenPalette(window, picker.value);
+    picker.palette = OpenPalette(window, picker.value, picker.dpi, picker.font);
     InvalidateRect(window, nullptr, FALSE);
 }
 
@@ -225,10 +232,21 @@ LRESULT HandlePickerMessage(HWND window, Picker& picker, UINT message, WPARAM wP
 
 } // namespace
 
-HWND CreateColorPicker(HWND parent, int left, int top, int width, int height, Color initial) {
+HWND CreateColorPicker(HWND parent, int left, int top, int width, int height, Color initial,
+                       int dpi, HFONT font) {
     return CreateStatefulWindow<Picker, HandlePickerMessage>(
-        PickerClass, CS_HREDRAW | CS_VREDRAW, std::make_unique<Picker>(Picker{initial, nullptr}),
-        L"", {0, WS_CHILD | WS_VISIBLE | WS_TABSTOP, left, top, width, height, parent});
+        PickerClass, CS_HREDRAW | CS_VREDRAW,
+        std::make_unique<Picker>(Picker{initial, dpi, font, nullptr}), L"",
+        {0, WS_CHILD | WS_VISIBLE | WS_TABSTOP, left, top, width, height, parent});
+}
+
+void RescaleColorPicker(HWND window, int dpi, HFONT font) {
+    if (Picker* picker = StateOf<Picker>(window, PickerClass)) {
+        // An open palette keeps the scale it was opened at; the next one has the new one.
+        picker->dpi = dpi;
+        picker->font = font;
+        InvalidateRect(window, nullptr, FALSE);
+    }
 }
 
 Color ColorPickerValue(HWND picker) {

@@ -6,6 +6,7 @@
 
 #include "runtime/controls/controls.h"
 #include "runtime/controls/integer_input.h"
+#include "runtime/system/dpi_scale.h"
 #include "runtime/system/handles.h"
 #include "runtime/system/window_class.h"
 #include "runtime/text/cp936.h"
@@ -14,9 +15,13 @@ namespace rt {
 
 namespace {
 
+// Asks the subclass to take a new scale (wParam: the DPI, lParam: the GUI font).
+constexpr UINT RescaleMessage = WM_APP + 1;
+
 struct EditState {
     EditMode mode;
     bool singleLine;
+    int ownFontHeight; // the character height of its own font at 96 dpi; 0: the GUI font
     UniqueFont ownFont;
     // The frame bands above and below the centred text line, in window
     // coordinates, as the last WM_NCCALCSIZE laid them out.
@@ -94,8 +99,33 @@ void NormaliseText(HWND edit) {
     SendMessageW(edit, EM_SETSEL, position, static_cast<LPARAM>(position));
 }
 
+UniqueFont CreateOwnFont(int characterHeight) {
+    // No face name: the system picks its default face for these attributes.
+    return UniqueFont(CreateFontW(-characterHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                                  DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                                  DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L""));
+}
+
+// Gives the box its font at `dpi`: its own, made again at that scale, or the
+// GUI font. The frame is laid out again, since the line height follows the font.
+void ApplyFont(HWND edit, EditState& state, int dpi, HFONT guiFont) {
+    UniqueFont own;
+    if (state.ownFontHeight != 0) {
+        own = CreateOwnFont(FontHeightAtDpi(state.ownFontHeight, dpi));
+    }
+    HFONT font = own ? own.get() : guiFont;
+    DefSubclassProc(edit, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    // The font the box showed until now is deleted only once it no longer shows it.
+    state.ownFont = std::move(own);
+    SetWindowPos(edit, nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}
+
 LRESULT HandleEditMessage(HWND edit, EditState& state, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
+    case RescaleMessage:
+        ApplyFont(edit, state, static_cast<int>(wParam), reinterpret_cast<HFONT>(lParam));
+        return 0;
     case WM_CHAR:
         if (state.mode == EditMode::Integer && !AcceptsTypedChar(static_cast<unsigned>(wParam))) {
             return 0;
@@ -153,42 +183,32 @@ LRESULT HandleEditMessage(HWND edit, EditState& state, UINT message, WPARAM wPar
     return DefSubclassProc(edit, message, wParam, lParam);
 }
 
-UniqueFont CreateOwnFont(int characterHeight) {
-    // No face name: the system picks its default face for these attributes.
-    return UniqueFont(CreateFontW(-characterHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                                  DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                                  DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L""));
-}
-
 } // namespace
 
-HWND CreateEditBox(HWND parent, const ControlData& data) {
+HWND CreateEditBox(HWND parent, const ControlData& data, const Geometry& at,
+                   const DisplayScale& scale) {
     DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_LEFT;
     style |= data.multiline ? ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL : ES_AUTOHSCROLL;
-    const Geometry& g = data.geometry;
-    HWND edit = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", data.text, style, g.left, g.top, g.width,
-                                g.height, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
+    HWND edit =
+        CreateSystemControl(parent, L"EDIT", data.text, style, WS_EX_CLIENTEDGE, at, scale.guiFont);
     if (edit == nullptr) {
         return nullptr;
     }
-    auto state = std::make_unique<EditState>();
-    state->mode = data.editMode;
-    state->singleLine = !data.multiline;
-    if (data.fontHeight != 0) {
-        state->ownFont = CreateOwnFont(data.fontHeight);
-    }
-    HFONT font = state->ownFont ? state->ownFont.get() : GuiFont();
-    SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     // The default limit of about 30000 characters would cut a pasted text short.
     SendMessageW(edit, EM_SETLIMITTEXT, 0, 0);
+    auto state = std::make_unique<EditState>(
+        EditState{data.editMode, !data.multiline, data.fontHeight, nullptr, {}, {}});
     if (!SubclassWithState<EditState, HandleEditMessage>(edit, std::move(state))) {
         DestroyWindow(edit);
         return nullptr;
     }
-    // The frame is laid out again now that the font, and so the line height, is known.
-    SetWindowPos(edit, nullptr, 0, 0, 0, 0,
-                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    RescaleEditBox(edit, scale);
     return edit;
+}
+
+void RescaleEditBox(HWND edit, const DisplayScale& scale) {
+    SendMessageW(edit, RescaleMessage, static_cast<WPARAM>(scale.dpi),
+                 reinterpret_cast<LPARAM>(scale.guiFont));
 }
 
 } // namespace rt

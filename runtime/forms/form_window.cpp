@@ -100,6 +100,10 @@ LRESULT HandleFormMessage(HWND hwnd, Window& window, UINT message, WPARAM wParam
     case WM_SETFOCUS:
         PassFocusOn(window, reinterpret_cast<HWND>(wParam));
         return 0;
+    case WM_DPICHANGED:
+        // Moved to a screen of another scale, or the scale itself changed.
+        RescaleWindow(window, HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+        return 0;
     case WM_CTLCOLORSTATIC:
         return OnColorStatic(window, reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam),
                              message, wParam, lParam);

@@ -2,6 +2,7 @@
 
 #include "runtime/controls/color_picker.h"
 #include "runtime/forms/geometry.h"
+#include "runtime/forms/loaded_windows.h"
 #include "runtime/text/cp936.h"
 
 namespace rt {
@@ -21,11 +22,25 @@ RECT OuterRect(HWND window) {
 
 constexpr UINT QuietPlacement = SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
 
+// The geometry the program writes is physical pixels; from now on the
+// window, or the window of the control, keeps it whatever the display scale.
+void NotePlacedByProgram(HWND hwnd) {
+    Window* window = LoadedWindowByHandle(hwnd);
+    if (window == nullptr) {
+        window = LoadedWindowByHandle(GetParent(hwnd));
+    }
+    if (window != nullptr) {
+        window->placedByProgram = true;
+    }
+}
+
 void Move(HWND window, int left, int top) {
+    NotePlacedByProgram(window);
     SetWindowPos(window, nullptr, left, top, 0, 0, QuietPlacement | SWP_NOSIZE);
 }
 
 void Resize(HWND window, int width, int height) {
+    NotePlacedByProgram(window);
     SetWindowPos(window, nullptr, 0, 0, width, height, QuietPlacement | SWP_NOMOVE);
 }
 

@@ -10,6 +10,8 @@
 #include "runtime/forms/geometry.h"
 #include "runtime/forms/loaded_windows.h"
 #include "runtime/process/fatal.h"
+#include "runtime/system/dpi.h"
+#include "runtime/system/dpi_scale.h"
 #include "runtime/system/window_class.h"
 
 namespace rt {
@@ -27,11 +29,13 @@ UniqueWindow CreateOwner() {
                                         nullptr, nullptr, GetModuleHandleW(nullptr), nullptr));
 }
 
-// Centred on the primary screen at its outer size.
-RECT CentredRect(const WindowData& form) {
-    const int left = CentredEdge(GetSystemMetrics(SM_CXSCREEN), form.width);
-    const int top = CentredEdge(GetSystemMetrics(SM_CYSCREEN), form.height);
-    return RECT{left, top, left + form.width, top + form.height};
+// Centred on the primary screen at its outer size, scaled to the DPI.
+RECT CentredRect(const WindowData& form, int dpi) {
+    const int width = ScaleToDpi(form.width, dpi);
+    const int height = ScaleToDpi(form.height, dpi);
+    const int left = CentredEdge(GetSystemMetrics(SM_CXSCREEN), width);
+    const int top = CentredEdge(GetSystemMetrics(SM_CYSCREEN), height);
+    return RECT{left, top, left + width, top + height};
 }
 
 void SetIcons(HWND hwnd, const wchar_t* icon) {
@@ -52,7 +56,7 @@ void SetIcons(HWND hwnd, const wchar_t* icon) {
 // them is not loaded at all.
 bool CreateControls(Window& window) {
     for (const ControlData& data : window.form.controls) {
-        HWND control = CreateControl(window.hwnd, data);
+        HWND control = CreateControl(window.hwnd, data, ScaleOf(window));
         if (control == nullptr) {
             return false;
         }
@@ -69,8 +73,11 @@ Window* LoadWindow(const WindowData& form) {
     if (!form.showInTaskbar) {
         window->owner = CreateOwner();
     }
+    // Laid out at the scale of the primary screen, where it opens.
+    window->dpi = PrimaryMonitorDpi();
+    window->guiFont = GuiFontAtDpi(window->dpi);
     // Hidden until its created handler has placed it.
-    HWND hwnd = CreateFormWindow(std::move(owned), CentredRect(form));
+    HWND hwnd = CreateFormWindow(std::move(owned), CentredRect(form, window->dpi));
     if (hwnd == nullptr) {
         return nullptr;
     }
@@ -88,6 +95,26 @@ Window* LoadWindow(const WindowData& form) {
         ShowWindow(hwnd, SW_SHOWNORMAL);
     }
     return LoadedWindowByHandle(hwnd);
+}
+
+DisplayScale ScaleOf(const Window& window) {
+    return {window.dpi, window.guiFont ? window.guiFont.get() : StockGuiFont()};
+}
+
+void RescaleWindow(Window& window, int dpi, const RECT& suggested) {
+    // The font the controls show until now is deleted once they show the new one.
+    const UniqueFont previous = std::move(window.guiFont);
+    window.dpi = dpi;
+    window.guiFont = GuiFontAtDpi(dpi);
+    const bool move = !window.placedByProgram;
+    if (move) {
+        SetWindowPos(window.hwnd, nullptr, suggested.left, suggested.top,
+                     suggested.right - suggested.left, suggested.bottom - suggested.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    for (const Control& control : window.controls) {
+        RescaleControl(control.hwnd, *control.data, ScaleOf(window), move);
+    }
 }
 
 Control& ControlOf(Window& window, ControlName name) {

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "runtime/controls/controls.h"
 #include "runtime/forms/form_data.h"
 #include "runtime/picture/background.h"
 #include "runtime/system/handles.h"
@@ -29,6 +30,14 @@ class Window {
     HWND hwnd = nullptr;
     UniqueWindow owner; // the invisible tool window that keeps it off the taskbar
     std::vector<Control> controls;
+    // The display scale the window is laid out at, and the GUI font made for
+    // it (none: the stock font has the right height).
+    int dpi = 0;
+    UniqueFont guiFont;
+    // Once the program has placed the window or one of its controls itself,
+    // that geometry is the program's, in physical pixels: a new display
+    // scale no longer moves anything.
+    bool placedByProgram = false;
     bool firstActivated = false;
     HWND lastFocus = nullptr;
     Background background;
@@ -40,6 +49,13 @@ class Window {
 // activates it and runs its first-activated handler). None when the window
 // or one of its controls cannot be created.
 Window* LoadWindow(const WindowData& form);
+
+// The scale that the window's controls follow.
+DisplayScale ScaleOf(const Window& window);
+
+// Lays the window out again at a new DPI, in the outer rectangle the system
+// suggests; its controls keep their texts, values and the focus.
+void RescaleWindow(Window& window, int dpi, const RECT& suggested);
 
 // The control of that name. The names come from the form's own table, so a
 // name the form lacks is a programming error: it is reported as a run-time

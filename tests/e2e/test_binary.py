@@ -9,6 +9,14 @@ from session import ROOT
 
 SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "shell32.dll", "comctl32.dll",
                "comdlg32.dll", "msvcrt.dll", "advapi32.dll"}
+# The DPI functions that came after Windows 7; the program binds them at run time.
+NEWER_THAN_WINDOWS_7 = {
+    "GetDpiForWindow", "GetDpiForSystem", "GetDpiForMonitor", "AdjustWindowRectExForDpi",
+    "GetSystemMetricsForDpi", "SystemParametersInfoForDpi", "EnableNonClientDpiScaling",
+    "SetProcessDpiAwareness", "SetProcessDpiAwarenessContext", "SetThreadDpiAwarenessContext",
+    "GetThreadDpiAwarenessContext", "GetWindowDpiAwarenessContext",
+    "GetAwarenessFromDpiAwarenessContext", "AreDpiAwarenessContextsEqual", "GetDpiForShellUIComponent",
+}
 DYNAMIC_BASE, NX_COMPAT, HIGH_ENTROPY_VA = 0x40, 0x100, 0x20
 MEM_EXECUTE, MEM_WRITE = 0x20000000, 0x80000000
 GUI_SUBSYSTEM = 2
@@ -62,14 +70,28 @@ class PeFile:
             end = self.data.find(b"\0\0", end + 1)
         return self.data[at:end].decode("utf-16-le")
 
-    def imported_dlls(self):
-        names, at = [], self.offset(self.import_rva)
+    def string_at(self, rva):
+        start = self.offset(rva)
+        return self.data[start:self.data.index(b"\0", start)].decode()
+
+    def imports(self):
+        """The imported functions by name, per DLL (lower case)."""
+        imports, at = {}, self.offset(self.import_rva)
+        thunk_format, ordinal_flag = ("<Q", 1 << 63) if self.is64 else ("<I", 1 << 31)
+        thunk_size = struct.calcsize(thunk_format)
         while True:
-            entry = struct.unpack_from("<IIIII", self.data, at)
-            if not any(entry):
-                return names
-            start = self.offset(entry[3])
-            names.append(self.data[start:self.data.index(b"\0", start)].decode().lower())
+            lookup, _, _, name, first_thunk = struct.unpack_from("<IIIII", self.data, at)
+            if not (lookup or name or first_thunk):
+                return imports
+            functions = imports.setdefault(self.string_at(name).lower(), [])
+            thunk = self.offset(lookup or first_thunk)
+            while True:
+                value = struct.unpack_from(thunk_format, self.data, thunk)[0]
+                if value == 0:
+                    break
+                if not value & ordinal_flag:
+                    functions.append(self.string_at(value + 2))  # past the hint
+                thunk += thunk_size
             at += 20
 
 
@@ -94,10 +116,16 @@ class ShippedBinaries(unittest.TestCase):
         manifest = pe.data[pe.data.find(b"<?xml"):pe.data.find(b"</assembly>")].decode()
         self.assertIn('name="Microsoft.Windows.Common-Controls" version="6.0.0.0"', manifest)
         self.assertEqual(manifest.count("<supportedOS "), 4)
-        self.assertNotIn("dpiAware", manifest)
-        dlls = pe.imported_dlls()
-        self.assertIn("user32.dll", dlls)
-        self.assertLessEqual(set(dlls), SYSTEM_DLLS, "no compiler runtime DLLs")
+        # Per-monitor v2 where Windows has it, with the fallbacks older systems read.
+        self.assertIn(">true/PM</dpiAware>", manifest)
+        self.assertIn(">PerMonitorV2, PerMonitor</dpiAwareness>", manifest)
+        imports = pe.imports()
+        self.assertIn("user32.dll", imports)
+        self.assertLessEqual(set(imports), SYSTEM_DLLS, "no compiler runtime DLLs")
+        # Windows 7 would refuse to start a program that imports any of these.
+        functions = {f for names in imports.values() for f in names}
+        self.assertFalse(functions & NEWER_THAN_WINDOWS_7, "bind them by name instead")
+        self.assertNotIn("shcore.dll", imports)
 
     def test_the_32_bit_program(self):
         self.check("win32", False)

@@ -22,7 +22,7 @@ class CanvasTest : public ::testing::Test {
   protected:
     HWND parent = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 160, 90, nullptr, nullptr,
                                   nullptr, nullptr);
-    HWND canvas = rt::CreateCanvas(parent, CanvasData);
+    HWND canvas = rt::CreateCanvas(parent, CanvasData, CanvasData.geometry);
     ~CanvasTest() override { DestroyWindow(parent); }
 
     rt::ByteString picture;
@@ -71,7 +71,7 @@ TEST_F(CanvasTest, TwoLinesLandInTwoBandsInTheTextColor) {
     // Measured the way the canvas measures: one line is the font's height.
     HDC dc = CreateCompatibleDC(nullptr);
     LOGFONTW font{};
-    GetObjectW(rt::GuiFont(), sizeof font, &font);
+    GetObjectW(rt::StockGuiFont(), sizeof font, &font);
     font.lfHeight = -MulDiv(12, GetDeviceCaps(dc, LOGPIXELSY), 72);
     HFONT created = CreateFontIndirectW(&font);
     HGDIOBJ old = SelectObject(dc, created);

@@ -1,4 +1,5 @@
 #include "runtime/controls/color_picker.h"
+#include "runtime/controls/controls.h"
 
 #include <gtest/gtest.h>
 
@@ -92,7 +93,7 @@ class ColorPickerTest : public ::testing::Test {
     }
 
     void Create(std::uint32_t initial) {
-        picker_ = rt::CreateColorPicker(host_, 20, 20, 64, 24, initial);
+        picker_ = rt::CreateColorPicker(host_, 20, 20, 64, 24, initial, 96, rt::StockGuiFont());
         ASSERT_NE(picker_, nullptr);
     }
 

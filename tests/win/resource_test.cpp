@@ -51,7 +51,7 @@ constexpr rt::ControlData Canvas = {.name = "canvas",
 void PicturePipeline() {
     HWND parent = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 640, 360, nullptr, nullptr,
                                   nullptr, nullptr);
-    HWND canvas = rt::CreateCanvas(parent, Canvas);
+    HWND canvas = rt::CreateCanvas(parent, Canvas, Canvas.geometry);
     rt::SetCanvasTextColor(canvas, 0x00F1AF16);
     rt::SetCanvasFontSize(canvas, 25);
     rt::WriteCanvasText(canvas, 0, 0, "K7MQ:Qorvath\r\n\xCB\xAE\xD3\xA1");
@@ -97,7 +97,7 @@ TEST(Resources, ThePicturePipelineGivesBackEveryKernelGdiAndUserObject) {
 TEST(Resources, ThePicturesMemoryRefusedGivesNoPictureNotAnEnd) {
     HWND parent = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 640, 360, nullptr, nullptr,
                                   nullptr, nullptr);
-    HWND canvas = rt::CreateCanvas(parent, Canvas);
+    HWND canvas = rt::CreateCanvas(parent, Canvas, Canvas.geometry);
     // The picture's memory is the memory the canvas draws in.
     rt::SetAllocationFilter([](std::size_t size) { return size < 640 * 360; });
     rt::WriteCanvasText(canvas, 0, 0, "text");
