@@ -8,9 +8,12 @@ import time
 import unittest
 from pathlib import Path
 
-from session import ROOT, WINE, Session
+from session import ROOT, Session, runs_32_bit, wine_command
 
-BUILD = Path(os.environ.get("WATERMARK_BUILD", ROOT / "build" / "win64"))
+# The build under test: WATERMARK_BUILD (scripts/test runs each build in
+# turn), else the shipped i686 build where this machine runs 32-bit Windows
+# programs and the x86_64 build of the same sources where it does not.
+BUILD = ROOT / os.environ.get("WATERMARK_BUILD", "build/win32" if runs_32_bit() else "build/win64")
 PROGRAM = BUILD / "Veltrani.exe"
 PROBE = BUILD / "tests" / "e2e" / "probe.exe"
 FATAL_DEMO = BUILD / "tests" / "e2e" / "fatal_demo.exe"
@@ -38,7 +41,7 @@ class Probe:
         self.session = session
 
     def run(self, *args):
-        result = subprocess.run([WINE, str(PROBE), *map(str, args)], env=self.session.env,
+        result = subprocess.run(wine_command(PROBE, *args), env=self.session.env,
                                 stdin=subprocess.DEVNULL, capture_output=True, timeout=60)
         return result.returncode, result.stdout.decode("utf-8", "replace")
 
@@ -127,7 +130,7 @@ class X:
 class Program:
     def __init__(self, session, exe=PROGRAM, args=()):
         self.session = session
-        self.process = subprocess.Popen([WINE, str(exe), *args], env=session.env,
+        self.process = subprocess.Popen(wine_command(exe, *args), env=session.env,
                                         stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                         stderr=subprocess.DEVNULL)
 

@@ -9,6 +9,7 @@ runs COMMAND inside a session and exits with its code.
 """
 
 import argparse
+import functools
 import os
 import signal
 import subprocess
@@ -18,11 +19,42 @@ from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[2]
 PREFIX = Path(os.environ.get("WATERMARK_WINEPREFIX", ROOT / "build" / "wineprefix"))
+# Wine's own tools (wineboot, reg, cmd) run 64-bit in the project's win64
+# prefix; a program is started with the loader of its own bitness.
 WINE = "/usr/lib/wine/wine64"
+WINE32 = "/usr/lib/wine/wine"
 WINESERVER = "/usr/lib/wine/wineserver"
+I386 = 0x14C
 
 FONT_LINK_KEY = r"HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink"
 FONT_LINKED_FACES = ["Tahoma", "MS Shell Dlg", "MS Shell Dlg 2", "Microsoft Sans Serif", "SimSun"]
+
+
+@functools.cache
+def runs_32_bit():
+    """Whether this machine runs 32-bit Windows programs. Some machines cannot
+    execute 32-bit Linux programs, and Wine's i686 loader is one."""
+    try:
+        return subprocess.run([WINE32, "--version"], stdin=subprocess.DEVNULL,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                              timeout=30).returncode == 0
+    except (OSError, subprocess.TimeoutExpired):
+        return False
+
+
+def pe_machine(exe):
+    """The machine field of a Windows executable's PE header."""
+    with open(exe, "rb") as f:
+        header = f.read(4096)
+    if header[:2] != b"MZ":
+        return None
+    pe = int.from_bytes(header[0x3C:0x40], "little")
+    return int.from_bytes(header[pe + 4:pe + 6], "little")
+
+
+def wine_command(exe, *args):
+    """The command that runs a Windows program with the Wine loader of its bitness."""
+    return [WINE32 if pe_machine(exe) == I386 else WINE, str(exe), *map(str, args)]
 
 
 def wine_environment(display=None):
