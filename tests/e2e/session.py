@@ -11,9 +11,12 @@ runs COMMAND inside a session and exits with its code.
 import argparse
 import functools
 import os
+import re
+import shutil
 import signal
 import subprocess
 import sys
+import tempfile
 import time
 from pathlib import Path
 
@@ -25,6 +28,8 @@ WINE = "/usr/lib/wine/wine64"
 WINE32 = "/usr/lib/wine/wine"
 WINESERVER = "/usr/lib/wine/wineserver"
 I386 = 0x14C
+
+OPENBOX_CONFIG = Path("/etc/xdg/openbox/rc.xml")
 
 FONT_LINK_KEY = r"HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink"
 FONT_LINKED_FACES = ["Tahoma", "MS Shell Dlg", "MS Shell Dlg 2", "Microsoft Sans Serif", "SimSun"]
@@ -101,6 +106,7 @@ class Session:
         self.processes = []
         self.display = None
         self.env = None
+        self.scratch = None
 
     def __enter__(self):
         self.start()
@@ -132,7 +138,8 @@ class Session:
             raise RuntimeError("Xvfb did not start")
         self.display = ":" + number
         self.env = wine_environment(self.display)
-        self._spawn(["openbox", "--sm-disable"])
+        self.scratch = tempfile.mkdtemp(prefix="watermark-session-")
+        self._spawn(["openbox", "--sm-disable", *self.openbox_options()])
         if self.compositor:
             self._spawn(["xcompmgr"])
         if self.tray:
@@ -142,6 +149,19 @@ class Session:
         quiet([WINESERVER, "-k"], self.env)
         quiet([WINESERVER, "-p"], self.env)
         quiet([WINE, "cmd", "/c", "exit"], self.env)
+
+    def openbox_options(self):
+        """openbox's configuration without its Alt+F4 binding. On Windows
+        Alt+F4 reaches the active window, whose default handling turns it
+        into the close command; openbox would take the key first and close
+        its focused window itself, so the program would never see it."""
+        if not OPENBOX_CONFIG.exists():
+            return []
+        config = re.sub(r'\s*<keybind key="A-F4">.*?</keybind>', "", OPENBOX_CONFIG.read_text(),
+                        flags=re.S)
+        path = Path(self.scratch) / "rc.xml"
+        path.write_text(config)
+        return ["--config-file", str(path)]
 
     def start_tray(self):
         self.tray_process = self._spawn(["trayer", "--edge", "top", "--align", "right",
@@ -170,6 +190,9 @@ class Session:
         for process in reversed(self.processes):
             self.stop_process(process)
         self.processes.clear()
+        if self.scratch is not None:
+            shutil.rmtree(self.scratch, ignore_errors=True)
+            self.scratch = None
 
     @staticmethod
     def wait_for(condition, timeout=20.0, interval=0.1):
