@@ -4,9 +4,7 @@ things through a small Windows-side probe in the same Wine prefix."""
 
 import os
 import subprocess
-import time
 import unittest
-from pathlib import Path
 
 from session import ROOT, Session, runs_32_bit, wine_command
 
@@ -73,6 +71,25 @@ class Probe:
     def focus(self, hwnd):
         return self.fields("focus", hwnd)
 
+    def handled(self, hwnd, vk, press, timeout=10):
+        """Runs press, which sends a key, and tells whether the window's thread
+        took the key (virtual-key code vk) from its queue and finished handling
+        it: the probe sees the press taken, and the thread then answers a
+        message, which it can only do between two messages. A check that a key
+        has no effect waits for this rather than for a pause."""
+        watcher = subprocess.Popen(wine_command(PROBE, "waitkey", hwnd, vk, int(timeout * 1000)),
+                                   env=self.session.env, stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        with watcher:
+            if watcher.stdout.readline().strip() != b"ready":
+                return False
+            press()
+            taken = watcher.wait(timeout + 30) == 0
+        return taken and self.run("ping", hwnd)[0] == 0
+
+    def clipboard_sequence(self):
+        return (self.fields("clipboard") or {}).get("sequence")
+
     def pixels(self, x, y, w, h):
         rows = (self.fields("pixels", x, y, w, h) or {}).get("row", [])
         rows = [rows] if isinstance(rows, str) else rows
@@ -82,8 +99,9 @@ class Probe:
 class X:
     """Real X input on the session's display."""
 
-    def __init__(self, session):
+    def __init__(self, session, probe):
         self.env = session.env
+        self.probe = probe
 
     def run(self, *args, check=True):
         return subprocess.run(["xdotool", *map(str, args)], env=self.env, stdin=subprocess.DEVNULL,
@@ -113,13 +131,16 @@ class X:
                        stdin=subprocess.DEVNULL, capture_output=True, timeout=60)
 
     def paste(self, text):
-        """Puts text on the clipboard, as another program would, and presses Ctrl+V."""
+        """Puts text on the clipboard, as another program would, and presses
+        Ctrl+V once Wine has taken the new clipboard owner in (its clipboard
+        sequence number moves on)."""
+        before = self.probe.clipboard_sequence()
         clip = subprocess.Popen(["xclip", "-quiet", "-selection", "clipboard", "-loops", "1"],
                                 env=self.env, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
                                 stderr=subprocess.DEVNULL)
         clip.stdin.write(text.encode())
         clip.stdin.close()
-        time.sleep(0.3)
+        wait_for(lambda: self.probe.clipboard_sequence() not in (before, None), 5)
         self.key("ctrl+v")
         try:
             clip.wait(timeout=5)
@@ -164,7 +185,7 @@ class SessionTest(unittest.TestCase):
         cls.session = Session(*cls.size, tray=cls.tray)
         cls.session.start()
         cls.probe = Probe(cls.session)
-        cls.x = X(cls.session)
+        cls.x = X(cls.session, cls.probe)
 
     @classmethod
     def tearDownClass(cls):
@@ -193,3 +214,9 @@ class SessionTest(unittest.TestCase):
 
     def focused(self, window):
         return (self.probe.focus(window["hwnd"]) or {}).get("focus")
+
+    def press_handled(self, window, vk, *keys):
+        """Presses keys and waits until the window's thread has handled the
+        key vk among them; for checks that a key does nothing."""
+        self.assertTrue(self.probe.handled(window["hwnd"], vk, lambda: self.x.key(*keys)),
+                        f"the program did not take {' '.join(keys)}, or stopped answering")

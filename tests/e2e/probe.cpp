@@ -165,6 +165,43 @@ void Pixels(int x, int y, int w, int h) {
     ReleaseDC(nullptr, screen);
 }
 
+// Waits until the window's thread takes a press of the key from its queue,
+// so that a test can tell that a key it sent has been processed even where
+// the program shows no reaction to it. Attaching to the thread's input shares
+// its key state, whose low bit flips at each press the thread takes; Wine
+// clears that state on attaching, so the probe attaches once, says "ready"
+// and only then may the test send the key.
+int WaitForKey(HWND window, int key, DWORD timeout) {
+    const DWORD thread = GetWindowThreadProcessId(window, nullptr);
+    MSG message;
+    PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE); // this thread's own queue first
+    if (thread == 0 || !AttachThreadInput(GetCurrentThreadId(), thread, TRUE)) {
+        return 1;
+    }
+    const SHORT start = GetKeyState(key);
+    std::printf("ready\n");
+    std::fflush(stdout);
+    const DWORD begin = GetTickCount();
+    bool taken = false;
+    while (!(taken = (GetKeyState(key) & 1) != (start & 1)) && GetTickCount() - begin < timeout) {
+        Sleep(5);
+    }
+    AttachThreadInput(GetCurrentThreadId(), thread, FALSE);
+    std::printf("taken=%d\n", taken ? 1 : 0);
+    return taken ? 0 : 1;
+}
+
+// Whether the window's thread answers a message: it takes a sent message only
+// once it has finished what it was doing and asks for its next one.
+int Ping(HWND window) {
+    DWORD_PTR result = 0;
+    return SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 10000, &result) ? 0 : 1;
+}
+
+void Clipboard() {
+    std::printf("sequence=%lu\n", GetClipboardSequenceNumber());
+}
+
 void Screen() {
     std::printf("screen=%d,%d\n", GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
     HDC dc = GetDC(nullptr);
@@ -175,7 +212,8 @@ void Screen() {
 int Usage() {
     std::fputs("usage: probe find TITLE [PID] | findclass CLASS [PID] | describe HWND | children "
                "HWND | focus HWND | pixels X Y W H |\n"
-               "       post HWND MSG WPARAM LPARAM | close HWND | screen | dismiss TITLE\n",
+               "       post HWND MSG WPARAM LPARAM | close HWND | screen | dismiss TITLE |\n"
+               "       waitkey HWND VK MS | ping HWND | clipboard\n",
                stderr);
     return 2;
 }
@@ -230,6 +268,17 @@ int wmain(int argc, wchar_t** argv) {
     }
     if (command == L"close" && argc >= 3) {
         return PostMessageW(Parse(argv[2]), WM_CLOSE, 0, 0) ? 0 : 1;
+    }
+    if (command == L"waitkey" && argc >= 5) {
+        return WaitForKey(Parse(argv[2]), _wtoi(argv[3]),
+                          static_cast<DWORD>(std::wcstoul(argv[4], nullptr, 0)));
+    }
+    if (command == L"ping" && argc >= 3) {
+        return Ping(Parse(argv[2]));
+    }
+    if (command == L"clipboard") {
+        Clipboard();
+        return 0;
     }
     if (command == L"screen") {
         Screen();

@@ -8,6 +8,7 @@ from harness import SETTINGS_TITLE, SessionTest, wait_for
 WS_CAPTION, WS_SYSMENU, WS_MINIMIZEBOX, WS_MAXIMIZEBOX, WS_THICKFRAME = (
     0x00C00000, 0x00080000, 0x00020000, 0x00010000, 0x00040000)
 ES_MULTILINE, WS_TABSTOP = 0x4, 0x00010000
+VK_RETURN = 0x0D
 
 # Stored order, which is also the stacking order, topmost first.
 CONTROLS = [
@@ -129,8 +130,7 @@ class SettingsWindowOnFullHd(SessionTest):
         _, window, _ = self.open_settings()
         self.tab_to(window, 3)
         before = self.focused(window)
-        self.x.key("Return")
-        wait_for(lambda: False, 0.5)
+        self.press_handled(window, VK_RETURN, "Return")
         self.assertEqual(self.text_of(window, (88, 72, 56, 32)), "25")
         self.assertEqual(self.focused(window), before)
         self.assertTrue(self.probe.find(SETTINGS_TITLE)["visible"] == "1", "Enter must not run Add")
