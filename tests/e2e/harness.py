@@ -68,6 +68,20 @@ class Probe:
                             style=int(style, 16), exstyle=int(exstyle, 16), text=text))
         return out
 
+    def labels(self, hwnd):
+        """The window's static controls: client and text rectangles in the
+        window's client coordinates, as (left, top, width, height)."""
+        code, out = self.run("labels", hwnd)
+        if code != 0:
+            raise RuntimeError(f"probe labels failed with code {code}")
+        rows = []
+        for line in out.splitlines():
+            handle, client, shown, text = line.partition("=")[2].split("|", 3)
+            rows.append(dict(hwnd=handle, text=unescape(text),
+                             client=tuple(int(v) for v in client.split(",")),
+                             shown=tuple(int(v) for v in shown.split(","))))
+        return rows
+
     def focus(self, hwnd):
         return self.fields("focus", hwnd)
 

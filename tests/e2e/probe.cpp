@@ -137,6 +137,64 @@ void ListChildren(HWND window) {
     }
 }
 
+// Every static control of a window with the rectangle of its client area and
+// the rectangle its text takes as the control lays it out, both in the
+// window's client coordinates: measured in the control's own font (WM_GETFONT)
+// on its own DC, on one line when it centres its text vertically
+// (SS_CENTERIMAGE), else wrapped at its client width. A text rectangle that
+// is not inside the client rectangle is cut off on the screen. Nothing here
+// assumes a display scale: the font and the DC carry it.
+int ListLabels(HWND window) {
+    for (HWND child = GetWindow(window, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+        if (lstrcmpiW(ClassOf(child).c_str(), L"Static") != 0) {
+            continue;
+        }
+        const std::wstring text = Text(child);
+        const LONG style = GetWindowLongW(child, GWL_STYLE);
+        RECT client{};
+        GetClientRect(child, &client);
+        DWORD_PTR font = 0;
+        SendMessageTimeoutW(child, WM_GETFONT, 0, 0, SMTO_ABORTIFHUNG, 2000, &font);
+        if (font != 0 && GetObjectType(reinterpret_cast<HGDIOBJ>(font)) != OBJ_FONT) {
+            std::fputs("the control's font cannot be used from another process\n", stderr);
+            return 3;
+        }
+        UINT format = DT_CALCRECT | DT_EXPANDTABS;
+        if (style & SS_NOPREFIX) {
+            format |= DT_NOPREFIX;
+        }
+        const LONG type = style & SS_TYPEMASK;
+        if (style & SS_CENTERIMAGE) {
+            format |= DT_SINGLELINE;
+        } else if (type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT) {
+            format |= DT_WORDBREAK;
+        }
+        RECT need{0, 0, client.right, 0};
+        HDC dc = GetDC(child);
+        HGDIOBJ old = SelectObject(
+            dc, font != 0 ? reinterpret_cast<HGDIOBJ>(font) : GetStockObject(SYSTEM_FONT));
+        DrawTextW(dc, text.c_str(), -1, &need, format);
+        SelectObject(dc, old);
+        ReleaseDC(child, dc);
+        const LONG width = need.right - need.left;
+        const LONG height = need.bottom - need.top;
+        const LONG x = type == SS_CENTER  ? (client.right - width) / 2
+                       : type == SS_RIGHT ? client.right - width
+                                          : 0;
+        const LONG y = (style & SS_CENTERIMAGE) ? (client.bottom - height) / 2 : 0;
+        RECT shown{x, y, x + width, y + height};
+        MapWindowPoints(child, window, reinterpret_cast<POINT*>(&client), 2);
+        MapWindowPoints(child, window, reinterpret_cast<POINT*>(&shown), 2);
+        std::printf("label=0x%llx|%ld,%ld,%ld,%ld|%ld,%ld,%ld,%ld|%s\n",
+                    static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(child)),
+                    client.left, client.top, client.right - client.left,
+                    client.bottom - client.top, shown.left, shown.top, width, height,
+                    Printable(text).c_str());
+    }
+    return 0;
+}
+
 void PrintFocus(HWND window) {
     GUITHREADINFO info{};
     info.cbSize = sizeof info;
@@ -211,7 +269,7 @@ void Screen() {
 
 int Usage() {
     std::fputs("usage: probe find TITLE [PID] | findclass CLASS [PID] | describe HWND | children "
-               "HWND | focus HWND | pixels X Y W H |\n"
+               "HWND | labels HWND | focus HWND | pixels X Y W H |\n"
                "       post HWND MSG WPARAM LPARAM | close HWND | screen | dismiss TITLE |\n"
                "       waitkey HWND VK MS | ping HWND | clipboard\n",
                stderr);
@@ -251,6 +309,9 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"children" && argc >= 3) {
         ListChildren(Parse(argv[2]));
         return 0;
+    }
+    if (command == L"labels" && argc >= 3) {
+        return ListLabels(Parse(argv[2]));
     }
     if (command == L"focus" && argc >= 3) {
         PrintFocus(Parse(argv[2]));
