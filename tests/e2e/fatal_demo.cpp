@@ -1,18 +1,21 @@
 // Raises one of the program's run-time errors on request, so that the tests
 // can check the report and the ending, which the program itself offers no way
-// to cause. It registers an exit routine that must not run.
+// to cause. It registers an exit routine that must not run. Each error comes
+// from the real runtime path: a failed binding, a refused allocation, the
+// program's own start window failing to load, and a control looked up by a
+// name its form lacks.
 #include <windows.h>
 
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "runtime/forms/window.h"
 #include "runtime/loop/program.h"
 #include "runtime/process/ending.h"
-#include "runtime/process/fatal.h"
-#include "runtime/process/fatal_text.h"
 #include "runtime/process/memory.h"
 #include "runtime/system/bound_function.h"
+#include "ui/settings/settings_form.h"
 
 namespace {
 
@@ -22,6 +25,18 @@ void SayExitRoutineRan() {
 }
 
 rt::BoundFunction g_missing{"user32.dll", "NoSuchFunctionAnywhere"};
+
+// Refuses to create the forms' windows, as the system does when it runs out
+// of window handles, so that the start window cannot be loaded.
+LRESULT CALLBACK RefuseForms(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_CREATEWND) {
+        const wchar_t* type = reinterpret_cast<CBT_CREATEWNDW*>(lParam)->lpcs->lpszClass;
+        if (!IS_INTRESOURCE(type) && lstrcmpiW(type, L"WatermarkForm") == 0) {
+            return 1;
+        }
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
 
 } // namespace
 
@@ -34,7 +49,10 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
         rt::SetAllocationFilter([](std::size_t size) { return size != 1234567; });
         std::vector<char> block(1234567);
     } else if (std::strstr(commandLine, "start") != nullptr) {
-        rt::ReportFatalError(rt::StartWindowFailedMessage);
+        SetWindowsHookExW(WH_CBT, RefuseForms, nullptr, GetCurrentThreadId());
+        rt::LoadStartWindow(SettingsWindow);
+    } else if (std::strstr(commandLine, "control") != nullptr) {
+        rt::ControlOf(*rt::LoadWindow(SettingsWindow), "编辑框9");
     } else if (std::strstr(commandLine, "end") != nullptr) {
         rt::EndProgram(7);
     }

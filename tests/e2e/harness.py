@@ -4,13 +4,14 @@ things through a small Windows-side probe in the same Wine prefix."""
 
 import os
 import subprocess
-import time
 import unittest
-from pathlib import Path
 
-from session import ROOT, WINE, Session
+from session import ROOT, Session, runs_32_bit, wine_command
 
-BUILD = Path(os.environ.get("WATERMARK_BUILD", ROOT / "build" / "win64"))
+# The build under test: WATERMARK_BUILD (scripts/test runs each build in
+# turn), else the shipped i686 build where this machine runs 32-bit Windows
+# programs and the x86_64 build of the same sources where it does not.
+BUILD = ROOT / os.environ.get("WATERMARK_BUILD", "build/win32" if runs_32_bit() else "build/win64")
 PROGRAM = BUILD / "Veltrani.exe"
 PROBE = BUILD / "tests" / "e2e" / "probe.exe"
 FATAL_DEMO = BUILD / "tests" / "e2e" / "fatal_demo.exe"
@@ -38,7 +39,7 @@ class Probe:
         self.session = session
 
     def run(self, *args):
-        result = subprocess.run([WINE, str(PROBE), *map(str, args)], env=self.session.env,
+        result = subprocess.run(wine_command(PROBE, *args), env=self.session.env,
                                 stdin=subprocess.DEVNULL, capture_output=True, timeout=60)
         return result.returncode, result.stdout.decode("utf-8", "replace")
 
@@ -67,8 +68,41 @@ class Probe:
                             style=int(style, 16), exstyle=int(exstyle, 16), text=text))
         return out
 
+    def labels(self, hwnd):
+        """The window's static controls: client and text rectangles in the
+        window's client coordinates, as (left, top, width, height)."""
+        code, out = self.run("labels", hwnd)
+        if code != 0:
+            raise RuntimeError(f"probe labels failed with code {code}")
+        rows = []
+        for line in out.splitlines():
+            handle, client, shown, text = line.partition("=")[2].split("|", 3)
+            rows.append(dict(hwnd=handle, text=unescape(text),
+                             client=tuple(int(v) for v in client.split(",")),
+                             shown=tuple(int(v) for v in shown.split(","))))
+        return rows
+
     def focus(self, hwnd):
         return self.fields("focus", hwnd)
+
+    def handled(self, hwnd, vk, press, timeout=10):
+        """Runs press, which sends a key, and tells whether the window's thread
+        took the key (virtual-key code vk) from its queue and finished handling
+        it: the probe sees the press taken, and the thread then answers a
+        message, which it can only do between two messages. A check that a key
+        has no effect waits for this rather than for a pause."""
+        watcher = subprocess.Popen(wine_command(PROBE, "waitkey", hwnd, vk, int(timeout * 1000)),
+                                   env=self.session.env, stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        with watcher:
+            if watcher.stdout.readline().strip() != b"ready":
+                return False
+            press()
+            taken = watcher.wait(timeout + 30) == 0
+        return taken and self.run("ping", hwnd)[0] == 0
+
+    def clipboard_sequence(self):
+        return (self.fields("clipboard") or {}).get("sequence")
 
     def pixels(self, x, y, w, h):
         rows = (self.fields("pixels", x, y, w, h) or {}).get("row", [])
@@ -79,8 +113,9 @@ class Probe:
 class X:
     """Real X input on the session's display."""
 
-    def __init__(self, session):
+    def __init__(self, session, probe):
         self.env = session.env
+        self.probe = probe
 
     def run(self, *args, check=True):
         return subprocess.run(["xdotool", *map(str, args)], env=self.env, stdin=subprocess.DEVNULL,
@@ -110,13 +145,16 @@ class X:
                        stdin=subprocess.DEVNULL, capture_output=True, timeout=60)
 
     def paste(self, text):
-        """Puts text on the clipboard, as another program would, and presses Ctrl+V."""
+        """Puts text on the clipboard, as another program would, and presses
+        Ctrl+V once Wine has taken the new clipboard owner in (its clipboard
+        sequence number moves on)."""
+        before = self.probe.clipboard_sequence()
         clip = subprocess.Popen(["xclip", "-quiet", "-selection", "clipboard", "-loops", "1"],
                                 env=self.env, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
                                 stderr=subprocess.DEVNULL)
         clip.stdin.write(text.encode())
         clip.stdin.close()
-        time.sleep(0.3)
+        wait_for(lambda: self.probe.clipboard_sequence() not in (before, None), 5)
         self.key("ctrl+v")
         try:
             clip.wait(timeout=5)
@@ -127,7 +165,7 @@ class X:
 class Program:
     def __init__(self, session, exe=PROGRAM, args=()):
         self.session = session
-        self.process = subprocess.Popen([WINE, str(exe), *args], env=session.env,
+        self.process = subprocess.Popen(wine_command(exe, *args), env=session.env,
                                         stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                         stderr=subprocess.DEVNULL)
 
@@ -161,7 +199,7 @@ class SessionTest(unittest.TestCase):
         cls.session = Session(*cls.size, tray=cls.tray)
         cls.session.start()
         cls.probe = Probe(cls.session)
-        cls.x = X(cls.session)
+        cls.x = X(cls.session, cls.probe)
 
     @classmethod
     def tearDownClass(cls):
@@ -190,3 +228,9 @@ class SessionTest(unittest.TestCase):
 
     def focused(self, window):
         return (self.probe.focus(window["hwnd"]) or {}).get("focus")
+
+    def press_handled(self, window, vk, *keys):
+        """Presses keys and waits until the window's thread has handled the
+        key vk among them; for checks that a key does nothing."""
+        self.assertTrue(self.probe.handled(window["hwnd"], vk, lambda: self.x.key(*keys)),
+                        f"the program did not take {' '.join(keys)}, or stopped answering")

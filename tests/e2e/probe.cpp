@@ -137,6 +137,64 @@ void ListChildren(HWND window) {
     }
 }
 
+// Every static control of a window with the rectangle of its client area and
+// the rectangle its text takes as the control lays it out, both in the
+// window's client coordinates: measured in the control's own font (WM_GETFONT)
+// on its own DC, on one line when it centres its text vertically
+// (SS_CENTERIMAGE), else wrapped at its client width. A text rectangle that
+// is not inside the client rectangle is cut off on the screen. Nothing here
+// assumes a display scale: the font and the DC carry it.
+int ListLabels(HWND window) {
+    for (HWND child = GetWindow(window, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+        if (lstrcmpiW(ClassOf(child).c_str(), L"Static") != 0) {
+            continue;
+        }
+        const std::wstring text = Text(child);
+        const LONG style = GetWindowLongW(child, GWL_STYLE);
+        RECT client{};
+        GetClientRect(child, &client);
+        DWORD_PTR font = 0;
+        SendMessageTimeoutW(child, WM_GETFONT, 0, 0, SMTO_ABORTIFHUNG, 2000, &font);
+        if (font != 0 && GetObjectType(reinterpret_cast<HGDIOBJ>(font)) != OBJ_FONT) {
+            std::fputs("the control's font cannot be used from another process\n", stderr);
+            return 3;
+        }
+        UINT format = DT_CALCRECT | DT_EXPANDTABS;
+        if (style & SS_NOPREFIX) {
+            format |= DT_NOPREFIX;
+        }
+        const LONG type = style & SS_TYPEMASK;
+        if (style & SS_CENTERIMAGE) {
+            format |= DT_SINGLELINE;
+        } else if (type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT) {
+            format |= DT_WORDBREAK;
+        }
+        RECT need{0, 0, client.right, 0};
+        HDC dc = GetDC(child);
+        HGDIOBJ old = SelectObject(
+            dc, font != 0 ? reinterpret_cast<HGDIOBJ>(font) : GetStockObject(SYSTEM_FONT));
+        DrawTextW(dc, text.c_str(), -1, &need, format);
+        SelectObject(dc, old);
+        ReleaseDC(child, dc);
+        const LONG width = need.right - need.left;
+        const LONG height = need.bottom - need.top;
+        const LONG x = type == SS_CENTER  ? (client.right - width) / 2
+                       : type == SS_RIGHT ? client.right - width
+                                          : 0;
+        const LONG y = (style & SS_CENTERIMAGE) ? (client.bottom - height) / 2 : 0;
+        RECT shown{x, y, x + width, y + height};
+        MapWindowPoints(child, window, reinterpret_cast<POINT*>(&client), 2);
+        MapWindowPoints(child, window, reinterpret_cast<POINT*>(&shown), 2);
+        std::printf("label=0x%llx|%ld,%ld,%ld,%ld|%ld,%ld,%ld,%ld|%s\n",
+                    static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(child)),
+                    client.left, client.top, client.right - client.left,
+                    client.bottom - client.top, shown.left, shown.top, width, height,
+                    Printable(text).c_str());
+    }
+    return 0;
+}
+
 void PrintFocus(HWND window) {
     GUITHREADINFO info{};
     info.cbSize = sizeof info;
@@ -165,6 +223,43 @@ void Pixels(int x, int y, int w, int h) {
     ReleaseDC(nullptr, screen);
 }
 
+// Waits until the window's thread takes a press of the key from its queue,
+// so that a test can tell that a key it sent has been processed even where
+// the program shows no reaction to it. Attaching to the thread's input shares
+// its key state, whose low bit flips at each press the thread takes; Wine
+// clears that state on attaching, so the probe attaches once, says "ready"
+// and only then may the test send the key.
+int WaitForKey(HWND window, int key, DWORD timeout) {
+    const DWORD thread = GetWindowThreadProcessId(window, nullptr);
+    MSG message;
+    PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE); // this thread's own queue first
+    if (thread == 0 || !AttachThreadInput(GetCurrentThreadId(), thread, TRUE)) {
+        return 1;
+    }
+    const SHORT start = GetKeyState(key);
+    std::printf("ready\n");
+    std::fflush(stdout);
+    const DWORD begin = GetTickCount();
+    bool taken = false;
+    while (!(taken = (GetKeyState(key) & 1) != (start & 1)) && GetTickCount() - begin < timeout) {
+        Sleep(5);
+    }
+    AttachThreadInput(GetCurrentThreadId(), thread, FALSE);
+    std::printf("taken=%d\n", taken ? 1 : 0);
+    return taken ? 0 : 1;
+}
+
+// Whether the window's thread answers a message: it takes a sent message only
+// once it has finished what it was doing and asks for its next one.
+int Ping(HWND window) {
+    DWORD_PTR result = 0;
+    return SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 10000, &result) ? 0 : 1;
+}
+
+void Clipboard() {
+    std::printf("sequence=%lu\n", GetClipboardSequenceNumber());
+}
+
 void Screen() {
     std::printf("screen=%d,%d\n", GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
     HDC dc = GetDC(nullptr);
@@ -174,8 +269,9 @@ void Screen() {
 
 int Usage() {
     std::fputs("usage: probe find TITLE [PID] | findclass CLASS [PID] | describe HWND | children "
-               "HWND | focus HWND | pixels X Y W H |\n"
-               "       post HWND MSG WPARAM LPARAM | close HWND | screen | dismiss TITLE\n",
+               "HWND | labels HWND | focus HWND | pixels X Y W H |\n"
+               "       post HWND MSG WPARAM LPARAM | close HWND | screen | dismiss TITLE |\n"
+               "       waitkey HWND VK MS | ping HWND | clipboard\n",
                stderr);
     return 2;
 }
@@ -214,6 +310,9 @@ int wmain(int argc, wchar_t** argv) {
         ListChildren(Parse(argv[2]));
         return 0;
     }
+    if (command == L"labels" && argc >= 3) {
+        return ListLabels(Parse(argv[2]));
+    }
     if (command == L"focus" && argc >= 3) {
         PrintFocus(Parse(argv[2]));
         return 0;
@@ -230,6 +329,17 @@ int wmain(int argc, wchar_t** argv) {
     }
     if (command == L"close" && argc >= 3) {
         return PostMessageW(Parse(argv[2]), WM_CLOSE, 0, 0) ? 0 : 1;
+    }
+    if (command == L"waitkey" && argc >= 5) {
+        return WaitForKey(Parse(argv[2]), _wtoi(argv[3]),
+                          static_cast<DWORD>(std::wcstoul(argv[4], nullptr, 0)));
+    }
+    if (command == L"ping" && argc >= 3) {
+        return Ping(Parse(argv[2]));
+    }
+    if (command == L"clipboard") {
+        Clipboard();
+        return 0;
     }
     if (command == L"screen") {
         Screen();

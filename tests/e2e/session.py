@@ -9,20 +9,57 @@ runs COMMAND inside a session and exits with its code.
 """
 
 import argparse
+import functools
 import os
+import re
+import shutil
 import signal
 import subprocess
 import sys
+import tempfile
 import time
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[2]
 PREFIX = Path(os.environ.get("WATERMARK_WINEPREFIX", ROOT / "build" / "wineprefix"))
+# Wine's own tools (wineboot, reg, cmd) run 64-bit in the project's win64
+# prefix; a program is started with the loader of its own bitness.
 WINE = "/usr/lib/wine/wine64"
+WINE32 = "/usr/lib/wine/wine"
 WINESERVER = "/usr/lib/wine/wineserver"
+I386 = 0x14C
+
+OPENBOX_CONFIG = Path("/etc/xdg/openbox/rc.xml")
 
 FONT_LINK_KEY = r"HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink"
 FONT_LINKED_FACES = ["Tahoma", "MS Shell Dlg", "MS Shell Dlg 2", "Microsoft Sans Serif", "SimSun"]
+
+
+@functools.cache
+def runs_32_bit():
+    """Whether this machine runs 32-bit Windows programs. Some machines cannot
+    execute 32-bit Linux programs, and Wine's i686 loader is one."""
+    try:
+        return subprocess.run([WINE32, "--version"], stdin=subprocess.DEVNULL,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                              timeout=30).returncode == 0
+    except (OSError, subprocess.TimeoutExpired):
+        return False
+
+
+def pe_machine(exe):
+    """The machine field of a Windows executable's PE header."""
+    with open(exe, "rb") as f:
+        header = f.read(4096)
+    if header[:2] != b"MZ":
+        return None
+    pe = int.from_bytes(header[0x3C:0x40], "little")
+    return int.from_bytes(header[pe + 4:pe + 6], "little")
+
+
+def wine_command(exe, *args):
+    """The command that runs a Windows program with the Wine loader of its bitness."""
+    return [WINE32 if pe_machine(exe) == I386 else WINE, str(exe), *map(str, args)]
 
 
 def wine_environment(display=None):
@@ -69,6 +106,7 @@ class Session:
         self.processes = []
         self.display = None
         self.env = None
+        self.scratch = None
 
     def __enter__(self):
         self.start()
@@ -100,7 +138,8 @@ class Session:
             raise RuntimeError("Xvfb did not start")
         self.display = ":" + number
         self.env = wine_environment(self.display)
-        self._spawn(["openbox", "--sm-disable"])
+        self.scratch = tempfile.mkdtemp(prefix="watermark-session-")
+        self._spawn(["openbox", "--sm-disable", *self.openbox_options()])
         if self.compositor:
             self._spawn(["xcompmgr"])
         if self.tray:
@@ -110,6 +149,19 @@ class Session:
         quiet([WINESERVER, "-k"], self.env)
         quiet([WINESERVER, "-p"], self.env)
         quiet([WINE, "cmd", "/c", "exit"], self.env)
+
+    def openbox_options(self):
+        """openbox's configuration without its Alt+F4 binding. On Windows
+        Alt+F4 reaches the active window, whose default handling turns it
+        into the close command; openbox would take the key first and close
+        its focused window itself, so the program would never see it."""
+        if not OPENBOX_CONFIG.exists():
+            return []
+        config = re.sub(r'\s*<keybind key="A-F4">.*?</keybind>', "", OPENBOX_CONFIG.read_text(),
+                        flags=re.S)
+        path = Path(self.scratch) / "rc.xml"
+        path.write_text(config)
+        return ["--config-file", str(path)]
 
     def start_tray(self):
         self.tray_process = self._spawn(["trayer", "--edge", "top", "--align", "right",
@@ -138,6 +190,9 @@ class Session:
         for process in reversed(self.processes):
             self.stop_process(process)
         self.processes.clear()
+        if self.scratch is not None:
+            shutil.rmtree(self.scratch, ignore_errors=True)
+            self.scratch = None
 
     @staticmethod
     def wait_for(condition, timeout=20.0, interval=0.1):

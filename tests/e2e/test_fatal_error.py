@@ -6,28 +6,30 @@ import unittest
 from harness import FATAL_DEMO, SessionTest, wait_for
 
 
+# fatal_demo's argument and the error message its report must carry.
+REPORTS = [
+    ("binding", "无法找到指定DLL库文件“user32.dll”中的输出命令“NoSuchFunctionAnywhere”"),
+    ("memory", "分配 1234567 字节内存失败!"),
+    ("start", "载入启动窗口失败"),  # the real start window, refused by the system
+    ("control", "找不到控件“编辑框9”"),  # a name the settings window's table lacks
+]
+
+
 class FatalErrorReport(SessionTest):
     tray = False
 
-    def dismissed_report(self, case):
-        program = self.start_program(FATAL_DEMO, [case])
-        box = wait_for(lambda: self.probe.fields("dismiss", "错误"))
-        self.assertIsNotNone(box, "no error box appeared")
-        self.assertEqual(program.wait(), 255, "exit code -1")
-        self.assertNotIn("exit routine ran", program.output())
-        return box["text"]
-
-    def test_missing_system_function(self):
-        text = self.dismissed_report("binding")
-        self.assertEqual(text, "运行时出错!\r\n\r\n错误信息：无法找到指定DLL库文件“user32.dll”中的输出命令“NoSuchFunctionAnywhere”")
-
-    def test_memory_that_cannot_be_had(self):
-        text = self.dismissed_report("memory")
-        self.assertEqual(text, "运行时出错!\r\n\r\n错误信息：分配 1234567 字节内存失败!")
-
-    def test_start_window_that_cannot_be_loaded(self):
-        text = self.dismissed_report("start")
-        self.assertEqual(text, "运行时出错!\r\n\r\n错误信息：载入启动窗口失败")
+    def test_each_error_is_reported_and_ends_with_code_minus_1(self):
+        for case, message in REPORTS:
+            with self.subTest(case=case):
+                program = self.start_program(FATAL_DEMO, [case])
+                try:
+                    box = wait_for(lambda: self.probe.fields("dismiss", "错误"))
+                    self.assertIsNotNone(box, "no error box appeared")
+                    self.assertEqual(box["text"], "运行时出错!\r\n\r\n错误信息：" + message)
+                    self.assertEqual(program.wait(), 255, "exit code -1")
+                    self.assertNotIn("exit routine ran", program.output())
+                finally:
+                    program.kill()  # so that a box left up cannot answer for the next case
 
     def test_end_program_runs_the_exit_routines_once(self):
         program = self.start_program(FATAL_DEMO, ["end"])

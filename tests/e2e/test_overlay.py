@@ -6,6 +6,8 @@ import unittest
 from harness import SETTINGS_TITLE, SessionTest, wait_for
 
 WS_EX_TOPMOST, WS_EX_TRANSPARENT, WS_EX_TOOLWINDOW, WS_EX_LAYERED = 0x8, 0x20, 0x80, 0x80000
+VK_F4 = 0x73
+PALETTE_CLASS = "rt.ColourPalette"
 TEXT_COLOUR = (0x16, 0xAF, 0xF1)
 KEY_COLOUR = (0x00, 0x88, 0xFF)
 
@@ -27,7 +29,9 @@ class OverlayDriver(SessionTest):
                 self.x.key("BackSpace")
         if edits:
             self.x.key("Tab")  # from the Y box round to the button
-        wait_for(lambda: False, 0.3)
+        button = self.control(program_window, text="添加")
+        self.assertTrue(wait_for(lambda: self.focused(program_window) == button["hwnd"], 5),
+                        "the focus is on 添加 before Space")
         self.x.key("space")
         settings = wait_for(lambda: (self.probe.find(SETTINGS_TITLE) or {}).get("visible") == "0", 15)
         self.assertTrue(settings, "Add hides the settings window")
@@ -95,8 +99,7 @@ class OverlayTest(OverlayDriver):
     def test_keyboard_close_leaves_the_overlay_up(self):
         program, window, _ = self.open_settings()
         overlay = self.add(window)
-        self.x.key("alt+F4")
-        wait_for(lambda: False, 1.0)
+        self.press_handled(overlay, VK_F4, "alt+F4")
         self.assertTrue(program.running())
         self.assertEqual((self.probe.fields("describe", overlay["hwnd"]) or {}).get("visible"), "1")
         program.kill()
@@ -109,11 +112,12 @@ class OverlayTest(OverlayDriver):
         self.x.paste("水印")
         self.assertTrue(wait_for(lambda: self.control(window, text="水印"), 5),
                         [c["text"] for c in self.probe.children(window["hwnd"])][-2])
+        palette = lambda: self.probe.fields("findclass", PALETTE_CLASS, window["pid"])
         self.x.click(ox + 8 + 36, oy + 72 + 16)  # the colour picker drops its palette
-        wait_for(lambda: False, 0.5)
+        self.assertTrue(wait_for(lambda: (palette() or {}).get("visible") == "1", 5), "no palette")
         # The red cell: third row, first column, below the picker's bottom-left corner.
         self.x.click(ox + 8 + 1 + 14, oy + 104 + 1 + 54)
-        wait_for(lambda: False, 0.5)
+        self.assertTrue(wait_for(lambda: palette() is None, 5), "a picked cell closes the palette")
         self.x.click(ox + 117 + 48, oy + 262 + 20)  # 添加
         overlay = wait_for(lambda: self.probe.find("", window["pid"]), 15)
         self.assertIsNotNone(overlay)
