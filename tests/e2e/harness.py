@@ -189,14 +189,16 @@ class Program:
 
 
 class SessionTest(unittest.TestCase):
-    """A test case whose class shares one session of the given screen size."""
+    """A test case whose class shares one session of the given screen size
+    and display scale."""
 
     size = (1920, 1080)
     tray = True
+    dpi = 96
 
     @classmethod
     def setUpClass(cls):
-        cls.session = Session(*cls.size, tray=cls.tray)
+        cls.session = Session(*cls.size, tray=cls.tray, dpi=cls.dpi)
         cls.session.start()
         cls.probe = Probe(cls.session)
         cls.x = X(cls.session, cls.probe)

@@ -139,11 +139,13 @@ void ListChildren(HWND window) {
 
 // Every static control of a window with the rectangle of its client area and
 // the rectangle its text takes as the control lays it out, both in the
-// window's client coordinates: measured in the control's own font (WM_GETFONT)
-// on its own DC, on one line when it centres its text vertically
-// (SS_CENTERIMAGE), else wrapped at its client width. A text rectangle that
-// is not inside the client rectangle is cut off on the screen. Nothing here
-// assumes a display scale: the font and the DC carry it.
+// window's client coordinates: on one line when it centres its text
+// vertically (SS_CENTERIMAGE), else wrapped at its client width. A text
+// rectangle that is not inside the client rectangle is cut off on the screen.
+// The text is measured in the default GUI font of this session's display
+// scale, the font the labels show: another process cannot read a control's
+// own font (under Wine WM_GETFONT answers nothing across processes, and on
+// Windows a font handle means nothing outside its process).
 int ListLabels(HWND window) {
     for (HWND child = GetWindow(window, GW_CHILD); child != nullptr;
          child = GetWindow(child, GW_HWNDNEXT)) {
@@ -154,12 +156,6 @@ int ListLabels(HWND window) {
         const LONG style = GetWindowLongW(child, GWL_STYLE);
         RECT client{};
         GetClientRect(child, &client);
-        DWORD_PTR font = 0;
-        SendMessageTimeoutW(child, WM_GETFONT, 0, 0, SMTO_ABORTIFHUNG, 2000, &font);
-        if (font != 0 && GetObjectType(reinterpret_cast<HGDIOBJ>(font)) != OBJ_FONT) {
-            std::fputs("the control's font cannot be used from another process\n", stderr);
-            return 3;
-        }
         UINT format = DT_CALCRECT | DT_EXPANDTABS;
         if (style & SS_NOPREFIX) {
             format |= DT_NOPREFIX;
@@ -172,8 +168,7 @@ int ListLabels(HWND window) {
         }
         RECT need{0, 0, client.right, 0};
         HDC dc = GetDC(child);
-        HGDIOBJ old = SelectObject(
-            dc, font != 0 ? reinterpret_cast<HGDIOBJ>(font) : GetStockObject(SYSTEM_FONT));
+        HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
         DrawTextW(dc, text.c_str(), -1, &need, format);
         SelectObject(dc, old);
         ReleaseDC(child, dc);
@@ -187,10 +182,9 @@ int ListLabels(HWND window) {
         MapWindowPoints(child, window, reinterpret_cast<POINT*>(&client), 2);
         MapWindowPoints(child, window, reinterpret_cast<POINT*>(&shown), 2);
         std::printf("label=0x%llx|%ld,%ld,%ld,%ld|%ld,%ld,%ld,%ld|%s\n",
-                    static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(child)),
-                    client.left, client.top, client.right - client.left,
-                    client.bottom - client.top, shown.left, shown.top, width, height,
-                    Printable(text).c_str());
+                    static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(child)), client.left,
+                    client.top, client.right - client.left, client.bottom - client.top, shown.left,
+                    shown.top, width, height, Printable(text).c_str());
     }
     return 0;
 }

@@ -4,7 +4,7 @@ Everything it starts it stops again by process id; it never touches another
 user's display or Wine processes. Used by the end-to-end tests, by
 scripts/test (to give the Windows-side tests a display) and by scripts/run.
 
-    python3 tests/e2e/session.py [--size WxH] [--tray] [--compositor] -- COMMAND...
+    python3 tests/e2e/session.py [--size WxH] [--no-tray] [--compositor] [--dpi N] -- COMMAND...
 runs COMMAND inside a session and exits with its code.
 """
 
@@ -99,10 +99,25 @@ def prepare_prefix():
     marker.write_text("ready\n")
 
 
+def set_display_scale(dpi, env):
+    """Sets the prefix's display scale (LogPixels) for the Wine processes
+    started from now on. The prefix keeps it, so it is written only when it
+    changes and every session says which scale it wants."""
+    marker = PREFIX / ".watermark-dpi"
+    if marker.exists() and marker.read_text().strip() == str(dpi):
+        return
+    quiet([WINESERVER, "-k"], env)
+    quiet([WINE, "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t",
+           "REG_DWORD", "/d", str(dpi), "/f"], env)
+    quiet([WINESERVER, "-w"], env, timeout=120)
+    marker.write_text(f"{dpi}\n")
+
+
 class Session:
-    def __init__(self, width=1920, height=1080, tray=True, compositor=False):
+    def __init__(self, width=1920, height=1080, tray=True, compositor=False, dpi=96):
         self.width, self.height = width, height
         self.tray, self.compositor = tray, compositor
+        self.dpi = dpi
         self.processes = []
         self.display = None
         self.env = None
@@ -147,6 +162,7 @@ class Session:
         # The Wine server and its services are started with every stream
         # closed, so that nothing that runs later waits on their output.
         quiet([WINESERVER, "-k"], self.env)
+        set_display_scale(self.dpi, self.env)
         quiet([WINESERVER, "-p"], self.env)
         quiet([WINE, "cmd", "/c", "exit"], self.env)
 
@@ -211,11 +227,13 @@ def main():
     parser.add_argument("--size", default="1920x1080")
     parser.add_argument("--no-tray", action="store_true")
     parser.add_argument("--compositor", action="store_true")
+    parser.add_argument("--dpi", type=int, default=96, help="the display scale, 96 being 100 %%")
     parser.add_argument("command", nargs=argparse.REMAINDER)
     args = parser.parse_args()
     command = args.command[1:] if args.command[:1] == ["--"] else args.command
     width, height = (int(v) for v in args.size.split("x"))
-    with Session(width, height, tray=not args.no_tray, compositor=args.compositor) as session:
+    with Session(width, height, tray=not args.no_tray, compositor=args.compositor,
+                 dpi=args.dpi) as session:
         return subprocess.run(command, env=session.env, stdin=subprocess.DEVNULL).returncode
 
 

@@ -7,7 +7,7 @@ from harness import SETTINGS_TITLE, SessionTest, wait_for
 
 WS_EX_TOPMOST, WS_EX_TRANSPARENT, WS_EX_TOOLWINDOW, WS_EX_LAYERED = 0x8, 0x20, 0x80, 0x80000
 VK_F4 = 0x73
-PALETTE_CLASS = "rt.ColourPalette"
+PALETTE_CLASS = "rt.ColorPalette"
 TEXT_COLOUR = (0x16, 0xAF, 0xF1)
 KEY_COLOUR = (0x00, 0x88, 0xFF)
 

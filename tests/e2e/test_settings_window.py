@@ -9,7 +9,7 @@ WS_CAPTION, WS_SYSMENU, WS_MINIMIZEBOX, WS_MAXIMIZEBOX, WS_THICKFRAME = (
     0x00C00000, 0x00080000, 0x00020000, 0x00010000, 0x00040000)
 ES_MULTILINE = 0x4
 VK_RETURN = 0x0D
-PICKER_CLASS = "rt.ColourPicker"
+PICKER_CLASS = "rt.ColorPicker"
 CONTROL_COUNT = 16
 # The focus starts on the button; Tab goes on in this order and back to it.
 TAB_ORDER = ["添加", "K7MQ:Qorvath", "picker", "25", "1405", "770"]

@@ -70,6 +70,8 @@ TEST_F(SettingsAtAnotherScale, IsLaidOutAgainAndKeepsTextsValuesFocusAndCaret) {
     }
     const int labelFont = FontHeight(Control(AddButton));
     const int textFont = FontHeight(Control(TextBox));
+    ASSERT_NE(labelFont, 0);
+    ASSERT_EQ(textFont, -14);
     RECT before{};
     GetWindowRect(window_->hwnd, &before);
 
