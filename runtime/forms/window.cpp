@@ -38,18 +38,22 @@ RECT CentredRect(const WindowData& form, int dpi) {
     return RECT{left, top, left + width, top + height};
 }
 
-void SetIcons(HWND hwnd, const wchar_t* icon) {
+// The window's icons in the sizes of its DPI, so that the caption and the
+// taskbar show an image of the icon rather than a stretched one.
+void SetIcons(const Window& window) {
+    const wchar_t* icon = window.form.icon;
     if (icon == nullptr) {
         return;
     }
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     // Shared icons belong to the system's cache: nobody destroys them.
     const auto load = [&](int cx, int cy) {
-        return reinterpret_cast<LPARAM>(LoadImageW(instance, icon, IMAGE_ICON, GetSystemMetrics(cx),
-                                                   GetSystemMetrics(cy), LR_SHARED));
+        return reinterpret_cast<LPARAM>(LoadImageW(instance, icon, IMAGE_ICON,
+                                                   SystemMetricAtDpi(cx, window.dpi),
+                                                   SystemMetricAtDpi(cy, window.dpi), LR_SHARED));
     };
-    SendMessageW(hwnd, WM_SETICON, ICON_BIG, load(SM_CXICON, SM_CYICON));
-    SendMessageW(hwnd, WM_SETICON, ICON_SMALL, load(SM_CXSMICON, SM_CYSMICON));
+    SendMessageW(window.hwnd, WM_SETICON, ICON_BIG, load(SM_CXICON, SM_CYICON));
+    SendMessageW(window.hwnd, WM_SETICON, ICON_SMALL, load(SM_CXSMICON, SM_CYSMICON));
 }
 
 // The handlers rely on every control of their form: a window without one of
@@ -81,7 +85,7 @@ Window* LoadWindow(const WindowData& form) {
     if (hwnd == nullptr) {
         return nullptr;
     }
-    SetIcons(hwnd, form.icon);
+    SetIcons(*window);
     if (!CreateControls(*window)) {
         DestroyWindow(hwnd);
         return nullptr;
@@ -106,6 +110,7 @@ void RescaleWindow(Window& window, int dpi, const RECT& suggested) {
     const UniqueFont previous = std::move(window.guiFont);
     window.dpi = dpi;
     window.guiFont = GuiFontAtDpi(dpi);
+    SetIcons(window);
     const bool move = !window.placedByProgram;
     if (move) {
         SetWindowPos(window.hwnd, nullptr, suggested.left, suggested.top,

@@ -10,6 +10,7 @@ namespace {
 
 // Windows 10 1607 and later.
 BoundFunction g_dpiForWindow{"user32.dll", "GetDpiForWindow"};
+BoundFunction g_metricsForDpi{"user32.dll", "GetSystemMetricsForDpi"};
 // Windows 8.1 and later.
 BoundFunction g_dpiForMonitor{"shcore.dll", "GetDpiForMonitor"};
 
@@ -47,6 +48,15 @@ int WindowDpi(HWND window) {
         }
     }
     return MonitorDpi(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST));
+}
+
+int SystemMetricAtDpi(int index, int dpi) {
+    using Signature = int(WINAPI*)(int, UINT);
+    if (const auto forDpi = TryResolved<Signature>(g_metricsForDpi)) {
+        return forDpi(index, static_cast<UINT>(dpi));
+    }
+    // Before Windows 10 the metrics follow the system's DPI, as every window does.
+    return GetSystemMetrics(index);
 }
 
 } // namespace rt

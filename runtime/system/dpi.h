@@ -15,5 +15,7 @@ int SystemDpi();
 int PrimaryMonitorDpi();
 // The DPI of the monitor a window lies on.
 int WindowDpi(HWND window);
+// A system metric (SM_CXICON, ...) for a window at `dpi`.
+int SystemMetricAtDpi(int index, int dpi);
 
 } // namespace rt
