@@ -118,6 +118,37 @@ TEST_F(SettingsAtAnotherScale, NumberBoxesCentreTheirTextLineInTheNewFont) {
     EXPECT_EQ(top.y - outer.top, edge + (inner - line) / 2);
 }
 
+BOOL CALLBACK FindPalette(HWND window, LPARAM found) {
+    wchar_t name[32] = {};
+    GetClassNameW(window, name, 32);
+    if (lstrcmpW(name, L"rt.ColorPalette") == 0 && IsWindowVisible(window)) {
+        *reinterpret_cast<HWND*>(found) = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// Drops the colour picker's palette, measures its client area and closes it.
+SIZE PaletteSize(HWND picker) {
+    SendMessageW(picker, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    SendMessageW(picker, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    HWND palette = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), FindPalette, reinterpret_cast<LPARAM>(&palette));
+    RECT client{};
+    GetClientRect(palette, &client);
+    SendMessageW(palette, WM_KEYDOWN, VK_ESCAPE, 1);
+    return SIZE{client.right, client.bottom};
+}
+
+TEST_F(SettingsAtAnotherScale, ThePaletteOpensAtTheNewScale) {
+    const SIZE at96 = PaletteSize(Control(ColorPicker));
+    ASSERT_GT(at96.cx, 0) << "no palette opened";
+    MoveToScale(window_->hwnd, 144, RECT{0, 0, 505, 796});
+    const SIZE at144 = PaletteSize(Control(ColorPicker));
+    EXPECT_NEAR(at144.cx, at96.cx * 3 / 2, 2);
+    EXPECT_NEAR(at144.cy, at96.cy * 3 / 2, 2);
+}
+
 constexpr rt::ControlData PlacedControls[] = {
     {.name = "canvas", .kind = rt::ControlKind::Canvas, .geometry = {0, 0, 136, 40}},
 };
