@@ -62,11 +62,6 @@ void SetVisible(Window& window, bool visible) {
     ShowWindow(window.hwnd, visible ? SW_SHOW : SW_HIDE);
 }
 
-void SetAlwaysOnTop(Window& window, bool onTop) {
-    SetWindowPos(window.hwnd, onTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
-                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-}
-
 std::string ReadContent(const Control& control) {
     return WindowText(control.hwnd);
 }

@@ -31,6 +31,8 @@ class Window {
     std::vector<Control> controls;
     bool firstActivated = false;
     HWND lastFocus = nullptr;
+    bool alwaysOnTop = false;
+    UniqueWinEventHook foregroundHook; // tells an always-on-top window of foreground changes
     Background background;
     TrayIcon tray;
 };

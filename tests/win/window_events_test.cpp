@@ -7,6 +7,7 @@
 #include "resources/tray_icon_data.h"
 #include "runtime/forms/focus.h"
 #include "runtime/forms/properties.h"
+#include "runtime/forms/topmost.h"
 #include "runtime/forms/window.h"
 #include "runtime/tray/tray_rules.h"
 #include "test_window.h"
