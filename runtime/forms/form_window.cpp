@@ -18,6 +18,11 @@ constexpr wchar_t FormClass[] = L"WatermarkForm";
 // (next to the notification area's WM_APP + 100).
 constexpr UINT ReassertOnTopMessage = WM_APP + 101;
 
+// The window property by which the shell tells a window that merely covers
+// the screen from a full-screen program, for which it would let the taskbar
+// drop behind other windows.
+constexpr wchar_t NonRudeProperty[] = L"NonRudeHWND";
+
 // Posted rather than done at once: the deactivation is sent before the
 // window that takes the activation is put on top, and a display change
 // before the desktop has been rearranged for it; the window must come back
@@ -100,6 +105,11 @@ LRESULT HandleFormMessage(HWND hwnd, Window& window, UINT message, WPARAM wParam
         window.hwnd = hwnd;
         AddLoadedWindow(window);
         break;
+    case WM_CREATE:
+        if (window.form.neverFullScreen) {
+            SetPropW(hwnd, NonRudeProperty, reinterpret_cast<HANDLE>(TRUE));
+        }
+        break;
     case WM_ACTIVATE:
         OnActivate(window, wParam);
         return 0;
@@ -146,6 +156,8 @@ LRESULT HandleFormMessage(HWND hwnd, Window& window, UINT message, WPARAM wParam
         return 0;
     case WM_DESTROY:
         window.tray.Remove(hwnd);
+        // A window must take its properties off before it is destroyed.
+        RemovePropW(hwnd, NonRudeProperty);
         break;
     case WM_NCDESTROY:
         RemoveLoadedWindow(window);
