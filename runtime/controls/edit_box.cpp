@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <imm.h>
 #include <windowsx.h>
 
 #include <memory>
@@ -97,6 +98,9 @@ void NormaliseText(HWND edit) {
 LRESULT HandleEditMessage(HWND edit, EditState& state, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CHAR:
+    case WM_IME_CHAR:
+        // The edit control may insert a WM_IME_CHAR itself, without passing
+        // a WM_CHAR by here (Wine's does pass one), so both are filtered.
         if (state.mode == EditMode::Integer && !AcceptsTypedChar(static_cast<unsigned>(wParam))) {
             return 0;
         }
@@ -184,6 +188,12 @@ HWND CreateEditBox(HWND parent, const ControlData& data) {
     if (!SubclassWithState<EditState, HandleEditMessage>(edit, std::move(state))) {
         DestroyWindow(edit);
         return nullptr;
+    }
+    if (data.editMode == EditMode::Integer) {
+        // A number box wants no input method: without an input context the
+        // IME stays off while the box has the focus, instead of composing
+        // text that the box would then throw away.
+        ImmAssociateContextEx(edit, nullptr, 0);
     }
     // The frame is laid out again now that the font, and so the line height, is known.
     SetWindowPos(edit, nullptr, 0, 0, 0, 0,

@@ -8,7 +8,7 @@ import unittest
 from session import ROOT
 
 SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "shell32.dll", "comctl32.dll",
-               "comdlg32.dll", "msvcrt.dll", "advapi32.dll"}
+               "comdlg32.dll", "imm32.dll", "msvcrt.dll", "advapi32.dll"}
 DYNAMIC_BASE, NX_COMPAT, HIGH_ENTROPY_VA = 0x40, 0x100, 0x20
 MEM_EXECUTE, MEM_WRITE = 0x20000000, 0x80000000
 GUI_SUBSYSTEM = 2

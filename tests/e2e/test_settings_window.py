@@ -8,6 +8,7 @@ from harness import SETTINGS_TITLE, SessionTest, wait_for
 WS_CAPTION, WS_SYSMENU, WS_MINIMIZEBOX, WS_MAXIMIZEBOX, WS_THICKFRAME = (
     0x00C00000, 0x00080000, 0x00020000, 0x00010000, 0x00040000)
 ES_MULTILINE, WS_TABSTOP = 0x4, 0x00010000
+WM_IME_CHAR = 0x0286
 
 # Stored order, which is also the stacking order, topmost first.
 CONTROLS = [
@@ -124,6 +125,19 @@ class SettingsWindowOnFullHd(SessionTest):
             self.assertTrue(wait_for(lambda: self.text_of(window, y_box) == shown, 5),
                             f"{pasted!r} should show {shown!r}, not {self.text_of(window, y_box)!r}")
             self.x.key("Tab")
+
+    def test_characters_from_an_input_method_reach_the_text_box_only(self):
+        _, window, _ = self.open_settings()
+        text_box, size_box = (11, 152, 308, 88), (88, 72, 56, 32)
+        handles = {c["rect"]: c["hwnd"] for c in self.probe.children(window["hwnd"])}
+        # Posted in this order, the number box's characters are handled before
+        # the text box shows its own.
+        for char in ("a", "水"):
+            for box in (size_box, text_box):
+                self.probe.run("post", handles[box], WM_IME_CHAR, ord(char), 1)
+        self.assertTrue(wait_for(lambda: "a水" in self.text_of(window, text_box), 5),
+                        repr(self.text_of(window, text_box)))
+        self.assertEqual(self.text_of(window, size_box), "25")
 
     def test_enter_breaks_lines_only_in_the_text_box(self):
         _, window, _ = self.open_settings()
