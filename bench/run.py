@@ -36,6 +36,10 @@ SIZES = "1366x768,1920x1080,3840x2160,7680x4320"
 TEXT_COLOUR = (0x16, 0xAF, 0xF1)  # COLORREF 0x00F1AF16 as the screen shows it
 TEXT_AREA = (0, 0, 240, 48)  # where both programs draw the text
 KEYSYM_SPACE = 0x20
+# The centre of 添加 in the settings window's client area, the same in the
+# program and both references: the pointer rests there through Add and the
+# idle span, where a user who clicked it leaves it.
+ADD_BUTTON = (117 + 48, 262 + 20)
 SETTLE = 2.0  # seconds after the watermark shows before "settled" is read
 MB = 1e6
 KIB = 1024
@@ -85,6 +89,7 @@ os.environ["WATERMARK_WINEPREFIX"] = ARGS.prefix if ARGS else str(ROOT / "build"
 sys.path.insert(0, str(ROOT / "tests" / "e2e"))
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from session import PREFIX, WINE, Session  # noqa: E402
+from process_usage import cpu_ms, status, wakeups  # noqa: E402
 from xdisplay import Display  # noqa: E402
 import plot  # noqa: E402
 
@@ -107,34 +112,8 @@ def build():
 
 # --- what /proc says about a process ----------------------------------------
 
-def status(pid, task=None):
-    path = f"/proc/{pid}/task/{task}/status" if task else f"/proc/{pid}/status"
-    with open(path) as f:
-        return dict(line.split(":", 1) for line in f if ":" in line)
-
-
 def kilobytes(pid, field):
     return int(status(pid)[field].split()[0])
-
-
-def cpu_ms(pid):
-    """User plus system time of every thread of the process so far."""
-    with open(f"/proc/{pid}/stat") as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) * 1000 / os.sysconf("SC_CLK_TCK")
-
-
-def wakeups(pid):
-    """Context switches of every thread, voluntary and involuntary: each is a
-    time the process ran."""
-    total = 0
-    for task in os.listdir(f"/proc/{pid}/task"):
-        try:
-            s = status(pid, task)
-        except FileNotFoundError:
-            continue
-        total += int(s["voluntary_ctxt_switches"]) + int(s["nonvoluntary_ctxt_switches"])
-    return total
 
 
 def reset_peak(pid):
@@ -290,6 +269,9 @@ def one_run(session, display, subject, idle, check):
     for key in subject.preparation:
         xdotool(session, "key", key)
         time.sleep(0.06)
+    origin = probe(session, "find", subject.title)["origin"].split(",")
+    xdotool(session, "mousemove", "--sync", int(origin[0]) + ADD_BUTTON[0],
+            int(origin[1]) + ADD_BUTTON[1])
     time.sleep(0.5)
 
     others = session_processes(session, pid)
@@ -606,8 +588,9 @@ run): {"; ".join(f"{s.name} {overlay[s.name]}" for s in SUBJECTS)}.
   costs for each pixel of the screen.
 - **idle CPU / wake-ups**: utime + stime (`/proc/PID/stat`, 10 ms ticks) and
   voluntary + involuntary context switches summed over `/proc/PID/task/*`
-  during {idle:g} s with the overlay up and nothing happening (not measured
-  for the bare reference). *Rest of
+  during {idle:g} s with the overlay up and nothing happening, the pointer
+  still where Add was pressed, on the spot of 添加 (not measured for the
+  bare reference). *Rest of
   session* is the same for Xvfb, openbox, trayer and the prefix's other Wine
   processes (wineserver, explorer with the tray, services): the share of
   the floor that is not the program's own.
@@ -620,8 +603,9 @@ run): {"; ".join(f"{s.name} {overlay[s.name]}" for s in SUBJECTS)}.
 - The peak during Add at most two pictures above the settled memory.
 - Cost growing linearly with the pixels: a straight line through the sizes
   explains the program's CPU time for Add and its settled memory (R² ≥ 0.99).
-- No CPU time and no wake-ups while idle. Wine itself may wake a process;
-  the reference shows that floor.
+- No CPU time and no wake-ups while idle, the pointer resting on 添加.
+  The reference hides its button without ending the button's mouse
+  tracking, so its figures show what Wine then spends hit-testing it.
 - The shipped executable, icon included, under 400 KB (409,600 bytes).
 """
     DOC.write_text(text)

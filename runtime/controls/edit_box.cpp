@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <imm.h>
 #include <windowsx.h>
 
 #include <memory>
@@ -127,6 +128,9 @@ LRESULT HandleEditMessage(HWND edit, EditState& state, UINT message, WPARAM wPar
         ApplyFont(edit, state, static_cast<int>(wParam), reinterpret_cast<HFONT>(lParam));
         return 0;
     case WM_CHAR:
+    case WM_IME_CHAR:
+        // The edit control may insert a WM_IME_CHAR itself, without passing
+        // a WM_CHAR by here (Wine's does pass one), so both are filtered.
         if (state.mode == EditMode::Integer && !AcceptsTypedChar(static_cast<unsigned>(wParam))) {
             return 0;
         }
@@ -201,6 +205,12 @@ HWND CreateEditBox(HWND parent, const ControlData& data, const Geometry& at,
     if (!SubclassWithState<EditState, HandleEditMessage>(edit, std::move(state))) {
         DestroyWindow(edit);
         return nullptr;
+    }
+    if (data.editMode == EditMode::Integer) {
+        // A number box wants no input method: without an input context the
+        // IME stays off while the box has the focus, instead of composing
+        // text that the box would then throw away.
+        ImmAssociateContextEx(edit, nullptr, 0);
     }
     RescaleEditBox(edit, scale);
     return edit;

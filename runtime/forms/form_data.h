@@ -29,6 +29,8 @@ struct WindowData {
     Handler onCreated = nullptr;
     Handler onFirstActivated = nullptr;
     TrayHandler onTrayEvent = nullptr;
+    // The shell never takes it for a full-screen program, whatever its size.
+    bool neverFullScreen = false;
 };
 
 } // namespace rt

@@ -3,6 +3,7 @@
 #include "runtime/forms/events.h"
 #include "runtime/forms/focus.h"
 #include "runtime/forms/loaded_windows.h"
+#include "runtime/forms/topmost.h"
 #include "runtime/forms/window.h"
 #include "runtime/system/window_class.h"
 #include "runtime/tray/tray_rules.h"
@@ -13,9 +14,29 @@ namespace {
 
 constexpr wchar_t FormClass[] = L"WatermarkForm";
 
+// Asks an always-on-top window to go back to the top of the topmost band
+// (next to the notification area's WM_APP + 100).
+constexpr UINT ReassertOnTopMessage = WM_APP + 101;
+
+// The window property by which the shell tells a window that merely covers
+// the screen from a full-screen program, for which it would let the taskbar
+// drop behind other windows.
+constexpr wchar_t NonRudeProperty[] = L"NonRudeHWND";
+
+// Posted rather than done at once: the deactivation is sent before the
+// window that takes the activation is put on top, and a display change
+// before the desktop has been rearranged for it; the window must come back
+// above them afterwards.
+void ReassertOnTopLater(const Window& window) {
+    if (window.alwaysOnTop) {
+        PostMessageW(window.hwnd, ReassertOnTopMessage, 0, 0);
+    }
+}
+
 void OnActivate(Window& window, WPARAM wParam) {
     if (LOWORD(wParam) == WA_INACTIVE) {
         RememberFocus(window);
+        ReassertOnTopLater(window);
         return;
     }
     if (HIWORD(wParam) != 0) {
@@ -84,6 +105,11 @@ LRESULT HandleFormMessage(HWND hwnd, Window& window, UINT message, WPARAM wParam
         window.hwnd = hwnd;
         AddLoadedWindow(window);
         break;
+    case WM_CREATE:
+        if (window.form.neverFullScreen) {
+            SetPropW(hwnd, NonRudeProperty, reinterpret_cast<HANDLE>(TRUE));
+        }
+        break;
     case WM_ACTIVATE:
         OnActivate(window, wParam);
         return 0;
@@ -126,8 +152,16 @@ LRESULT HandleFormMessage(HWND hwnd, Window& window, UINT message, WPARAM wParam
             Raise(window.form.onTrayEvent, *code);
         }
         return 0;
+    case WM_DISPLAYCHANGE:
+        ReassertOnTopLater(window);
+        break;
+    case ReassertOnTopMessage:
+        ReassertAlwaysOnTop(window);
+        return 0;
     case WM_DESTROY:
         window.tray.Remove(hwnd);
+        // A window must take its properties off before it is destroyed.
+        RemovePropW(hwnd, NonRudeProperty);
         break;
     case WM_NCDESTROY:
         RemoveLoadedWindow(window);

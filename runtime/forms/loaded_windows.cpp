@@ -37,6 +37,16 @@ Window* LoadedWindowByHandle(HWND hwnd) {
     return found != g_windows.end() ? *found : nullptr;
 }
 
+Window* LoadedWindowByHook(HWINEVENTHOOK hook) {
+    if (hook == nullptr) {
+        return nullptr;
+    }
+    const auto found = std::find_if(g_windows.begin(), g_windows.end(), [hook](const Window* w) {
+        return w->foregroundHook.get() == hook;
+    });
+    return found != g_windows.end() ? *found : nullptr;
+}
+
 std::size_t LoadedWindowCount() {
     return g_windows.size();
 }

@@ -18,6 +18,8 @@ Window* FindLoadedWindow(const WindowData& form);
 // one that is not is a programming error, reported as a run-time error.
 Window& LoadedWindow(const WindowData& form);
 Window* LoadedWindowByHandle(HWND hwnd);
+// The loaded window that hears foreground changes through this hook, or none.
+Window* LoadedWindowByHook(HWINEVENTHOOK hook);
 std::size_t LoadedWindowCount();
 
 // Called by the form window at its first and its last message.

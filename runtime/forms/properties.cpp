@@ -44,6 +44,30 @@ void Resize(HWND window, int width, int height) {
     SetWindowPos(window, nullptr, 0, 0, width, height, QuietPlacement | SWP_NOMOVE);
 }
 
+// A control that tracks the mouse for its hot look (a themed button does)
+// keeps the tracking when its window is hidden under a pointer that stays
+// put: Wine then hit-tests it about 95 times a second for as long as the
+// pointer does not move away. So a hidden window leaves nothing tracked:
+// the tracking, queried for this thread, is cancelled when it belongs to the
+// window or one of its controls, and the control is told that the mouse has
+// left, as it would be once the pointer moved, so that it drops its hot look.
+// Hidden first: a visible control under the pointer would track it again.
+void StopMouseTracking(HWND window) {
+    TRACKMOUSEEVENT tracked{sizeof tracked, TME_QUERY, nullptr, 0};
+    const DWORD kinds = TrackMouseEvent(&tracked) ? tracked.dwFlags & (TME_HOVER | TME_LEAVE) : 0;
+    if (kinds == 0 || tracked.hwndTrack == nullptr ||
+        (tracked.hwndTrack != window && !IsChild(window, tracked.hwndTrack))) {
+        return;
+    }
+    const DWORD area = tracked.dwFlags & TME_NONCLIENT;
+    TRACKMOUSEEVENT cancel{sizeof cancel, TME_CANCEL | kinds | area, tracked.hwndTrack,
+                           HOVER_DEFAULT};
+    TrackMouseEvent(&cancel);
+    if (kinds & TME_LEAVE) {
+        SendMessageW(tracked.hwndTrack, area ? WM_NCMOUSELEAVE : WM_MOUSELEAVE, 0, 0);
+    }
+}
+
 } // namespace
 
 int ScreenWidth() {
@@ -75,11 +99,9 @@ void SetHeight(HWND window, int height) {
 
 void SetVisible(Window& window, bool visible) {
     ShowWindow(window.hwnd, visible ? SW_SHOW : SW_HIDE);
-}
-
-void SetAlwaysOnTop(Window& window, bool onTop) {
-    SetWindowPos(window.hwnd, onTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
-                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    if (!visible) {
+        StopMouseTracking(window.hwnd);
+    }
 }
 
 std::string ReadContent(const Control& control) {

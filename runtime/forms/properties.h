@@ -23,7 +23,6 @@ void SetWidth(HWND window, int width);
 void SetHeight(HWND window, int height);
 
 void SetVisible(Window& window, bool visible);
-void SetAlwaysOnTop(Window& window, bool onTop);
 
 // An edit box's whole text, as a code-page-936 text ("" when it is empty).
 std::string ReadContent(const Control& control);

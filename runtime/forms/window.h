@@ -40,6 +40,8 @@ class Window {
     bool placedByProgram = false;
     bool firstActivated = false;
     HWND lastFocus = nullptr;
+    bool alwaysOnTop = false;
+    UniqueWinEventHook foregroundHook; // tells an always-on-top window of foreground changes
     Background background;
     TrayIcon tray;
 };

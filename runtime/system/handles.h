@@ -4,9 +4,9 @@
 #include <memory>
 #include <type_traits>
 
-// Owning wrappers for every GDI, USER and module handle the runtime creates,
-// so that every path, early returns included, gives them back. A handle is
-// wrapped in the statement that creates it.
+// Owning wrappers for every GDI, USER, module and event-hook handle the
+// runtime creates, so that every path, early returns included, gives them
+// back. A handle is wrapped in the statement that creates it.
 namespace rt {
 
 struct GdiObjectDeleter {
@@ -24,6 +24,9 @@ struct WindowDeleter {
 struct ModuleDeleter {
     void operator()(HMODULE module) const { FreeLibrary(module); }
 };
+struct WinEventHookDeleter {
+    void operator()(HWINEVENTHOOK hook) const { UnhookWinEvent(hook); }
+};
 
 template <class Handle, class Deleter>
 using UniqueHandle = std::unique_ptr<std::remove_pointer_t<Handle>, Deleter>;
@@ -35,6 +38,7 @@ using UniqueDc = UniqueHandle<HDC, DcDeleter>;
 using UniqueIcon = UniqueHandle<HICON, IconDeleter>;
 using UniqueWindow = UniqueHandle<HWND, WindowDeleter>;
 using UniqueModule = UniqueHandle<HMODULE, ModuleDeleter>;
+using UniqueWinEventHook = UniqueHandle<HWINEVENTHOOK, WinEventHookDeleter>;
 
 // A bitmap with several owners, deleted when the last of them lets go.
 using SharedBitmap = std::shared_ptr<std::remove_pointer_t<HBITMAP>>;

@@ -45,6 +45,16 @@ NOTIFYICONDATAA Record(HWND window, std::string_view tooltip) {
     return record;
 }
 
+// User interface privilege isolation keeps the messages of less privileged
+// programs, the shell among them, from the windows of an elevated one: a
+// user who starts the program as administrator would get no clicks on the
+// icon and never see it again after the shell restarts. The window lets
+// those two through its own filter (Windows 7 and later).
+void AllowShellMessages(HWND window) {
+    ChangeWindowMessageFilterEx(window, TrayCallbackMessage, MSGFLT_ALLOW, nullptr);
+    ChangeWindowMessageFilterEx(window, TaskbarCreatedMessage(), MSGFLT_ALLOW, nullptr);
+}
+
 void Delete(HWND window) {
     NOTIFYICONDATAA record = Record(window, {});
     Shell_NotifyIconA(NIM_DELETE, &record);
@@ -74,6 +84,7 @@ void TrayIcon::Set(HWND window, std::span<const std::uint8_t> iconFile, std::str
     record.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
     record.uCallbackMessage = TrayCallbackMessage;
     record.hIcon = icon.get();
+    AllowShellMessages(window);
     // The new icon takes the old one's place before the old one is destroyed,
     // so the notification area never holds a destroyed icon.
     Shell_NotifyIconA(icon_ ? NIM_MODIFY : NIM_ADD, &record);

@@ -104,6 +104,17 @@ class Probe:
     def clipboard_sequence(self):
         return (self.fields("clipboard") or {}).get("sequence")
 
+    def cover(self, x, y, w, h):
+        """Another program's always-on-top green window over the area, which
+        takes the foreground; it stays up until the returned process's input
+        is closed. Returns the process and the window's handle."""
+        process = subprocess.Popen(wine_command(PROBE, "cover", x, y, w, h),
+                                   env=self.session.env,
+                                   stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                   stderr=subprocess.DEVNULL)
+        key, _, hwnd = process.stdout.readline().decode().strip().partition("=")
+        return process, hwnd if key == "hwnd" else None
+
     def pixels(self, x, y, w, h):
         rows = (self.fields("pixels", x, y, w, h) or {}).get("row", [])
         rows = [rows] if isinstance(rows, str) else rows
@@ -221,6 +232,24 @@ class SessionTest(unittest.TestCase):
         self.assertIsNotNone(xid, "the settings window is not mapped")
         self.x.activate(xid)
         return program, window, xid
+
+    def cover(self, x, y, w, h):
+        """Puts another program's always-on-top window over the area, in the
+        foreground, for the rest of the test; returns its handle."""
+        process, hwnd = self.probe.cover(x, y, w, h)
+        self.addCleanup(self.close_cover, process)
+        self.assertIsNotNone(hwnd, "the covering window did not open")
+        return hwnd
+
+    @staticmethod
+    def close_cover(process):
+        process.stdin.close()
+        try:
+            process.wait(timeout=15)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+        process.stdout.close()
 
     def control(self, window, text=None, cls=None):
         for child in self.probe.children(window["hwnd"]):

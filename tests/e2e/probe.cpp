@@ -49,6 +49,11 @@ std::wstring ClassOf(HWND window) {
     return name;
 }
 
+void PrintHandle(const char* key, const void* handle) {
+    std::printf("%s=0x%llx\n", key,
+                static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(handle)));
+}
+
 HWND Parse(const wchar_t* text) {
     return reinterpret_cast<HWND>(std::wcstoull(text, nullptr, 0));
 }
@@ -60,8 +65,7 @@ void Describe(HWND window) {
     GetClientRect(window, &client);
     DWORD pid = 0;
     GetWindowThreadProcessId(window, &pid);
-    std::printf("hwnd=0x%llx\n",
-                static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(window)));
+    PrintHandle("hwnd", window);
     std::printf("class=%s\n", Printable(ClassOf(window)).c_str());
     std::printf("title=%s\n", Printable(Text(window)).c_str());
     std::printf("pid=%lu\n", pid);
@@ -76,8 +80,7 @@ void Describe(HWND window) {
                 static_cast<unsigned long>(GetWindowLongW(window, GWL_EXSTYLE)));
     std::printf("visible=%d\n", IsWindowVisible(window) ? 1 : 0);
     HWND owner = GetWindow(window, GW_OWNER);
-    std::printf("owner=0x%llx\n",
-                static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(owner)));
+    PrintHandle("owner", owner);
     if (owner != nullptr) {
         std::printf("owner_visible=%d\n", IsWindowVisible(owner) ? 1 : 0);
         std::printf("owner_exstyle=0x%08lx\n",
@@ -194,10 +197,8 @@ void PrintFocus(HWND window) {
     info.cbSize = sizeof info;
     const DWORD thread = GetWindowThreadProcessId(window, nullptr);
     if (GetGUIThreadInfo(thread, &info)) {
-        std::printf("focus=0x%llx\n",
-                    static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(info.hwndFocus)));
-        std::printf("active=0x%llx\n",
-                    static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(info.hwndActive)));
+        PrintHandle("focus", info.hwndFocus);
+        PrintHandle("active", info.hwndActive);
         std::printf("focus_text=%s\n", Printable(Text(info.hwndFocus)).c_str());
         std::printf("focus_class=%s\n", Printable(ClassOf(info.hwndFocus)).c_str());
     }
@@ -261,11 +262,55 @@ void Screen() {
     ReleaseDC(nullptr, dc);
 }
 
+constexpr COLORREF CoverColour = RGB(0, 255, 0);
+
+// Another program's always-on-top window, a solid green rectangle, that
+// takes the foreground and announces it with EVENT_SYSTEM_FOREGROUND as
+// user32 does on Windows (Wine raises no such event itself). It stays up,
+// pumping its messages, until standard input ends.
+DWORD WINAPI QuitAtEndOfInput(void* thread) {
+    char buffer[64];
+    DWORD read = 0;
+    while (ReadFile(GetStdHandle(STD_INPUT_HANDLE), buffer, sizeof buffer, &read, nullptr) &&
+           read > 0) {
+    }
+    PostThreadMessageW(static_cast<DWORD>(reinterpret_cast<UINT_PTR>(thread)), WM_QUIT, 0, 0);
+    return 0;
+}
+
+int Cover(int x, int y, int w, int h) {
+    WNDCLASSW type{};
+    type.lpfnWndProc = DefWindowProcW;
+    type.hInstance = GetModuleHandleW(nullptr);
+    type.hbrBackground = CreateSolidBrush(CoverColour);
+    type.lpszClassName = L"ProbeCover";
+    RegisterClassW(&type);
+    HWND window = CreateWindowExW(WS_EX_TOPMOST, L"ProbeCover", L"cover", WS_POPUP, x, y, w, h,
+                                  nullptr, nullptr, type.hInstance, nullptr);
+    if (window == nullptr) {
+        return 1;
+    }
+    ShowWindow(window, SW_SHOW);
+    SetForegroundWindow(window);
+    NotifyWinEvent(EVENT_SYSTEM_FOREGROUND, window, OBJID_WINDOW, CHILDID_SELF);
+    PrintHandle("hwnd", window);
+    std::fflush(stdout);
+    const auto thread = reinterpret_cast<void*>(static_cast<UINT_PTR>(GetCurrentThreadId()));
+    CloseHandle(CreateThread(nullptr, 0, QuitAtEndOfInput, thread, 0, nullptr));
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        DispatchMessageW(&message);
+    }
+    DestroyWindow(window);
+    return 0;
+}
+
 int Usage() {
     std::fputs("usage: probe find TITLE [PID] | findclass CLASS [PID] | describe HWND | children "
                "HWND | labels HWND | focus HWND | pixels X Y W H |\n"
                "       post HWND MSG WPARAM LPARAM | close HWND | screen | dismiss TITLE |\n"
-               "       waitkey HWND VK MS | ping HWND | clipboard\n",
+               "       waitkey HWND VK MS | ping HWND | clipboard | prop HWND NAME |\n"
+               "       foreground | cover X Y W H\n",
                stderr);
     return 2;
 }
@@ -334,6 +379,17 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"clipboard") {
         Clipboard();
         return 0;
+    }
+    if (command == L"prop" && argc >= 4) {
+        PrintHandle("prop", GetPropW(Parse(argv[2]), argv[3]));
+        return 0;
+    }
+    if (command == L"foreground") {
+        PrintHandle("foreground", GetForegroundWindow());
+        return 0;
+    }
+    if (command == L"cover" && argc >= 6) {
+        return Cover(_wtoi(argv[2]), _wtoi(argv[3]), _wtoi(argv[4]), _wtoi(argv[5]));
     }
     if (command == L"screen") {
         Screen();

@@ -8,7 +8,7 @@ import unittest
 from session import ROOT
 
 SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "shell32.dll", "comctl32.dll",
-               "comdlg32.dll", "msvcrt.dll", "advapi32.dll"}
+               "comdlg32.dll", "imm32.dll", "msvcrt.dll", "advapi32.dll"}
 # The DPI functions that came after Windows 7; the program binds them at run time.
 NEWER_THAN_WINDOWS_7 = {
     "GetDpiForWindow", "GetDpiForSystem", "GetDpiForMonitor", "AdjustWindowRectExForDpi",

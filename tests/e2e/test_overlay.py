@@ -1,15 +1,22 @@
 """Add puts the watermark on the desktop; the tray icon is the only way out."""
 
 import subprocess
+import time
 import unittest
 
 from harness import SETTINGS_TITLE, SessionTest, wait_for
+from process_usage import cpu_ms, wakeups
 
 WS_EX_TOPMOST, WS_EX_TRANSPARENT, WS_EX_TOOLWINDOW, WS_EX_LAYERED = 0x8, 0x20, 0x80, 0x80000
 VK_F4 = 0x73
 PALETTE_CLASS = "rt.ColorPalette"
+WM_DISPLAYCHANGE = 0x7E
 TEXT_COLOUR = (0x16, 0xAF, 0xF1)
 KEY_COLOUR = (0x00, 0x88, 0xFF)
+COVER_COLOUR = (0x00, 0xFF, 0x00)  # the probe's covering window
+TEXT_AREA = (1405, 770, 240, 48)  # where the default values put the text
+ADD_BUTTON = (117 + 48, 262 + 20)  # the centre of 添加, in the settings window's client area
+IDLE_SECONDS = 5
 
 
 class OverlayDriver(SessionTest):
@@ -38,6 +45,11 @@ class OverlayDriver(SessionTest):
         overlay = wait_for(lambda: self.probe.find("", program_window["pid"]), 15)
         self.assertIsNotNone(overlay, "no overlay window")
         return overlay
+
+    def shows(self, area, *colours):
+        """Whether the screen shows every one of the colours in the area."""
+        seen = {p for row in self.probe.pixels(*area) for p in row}
+        return all(colour in seen for colour in colours)
 
     def tray_icons(self):
         """The docked notification icons: small viewable X windows of Wine's explorer."""
@@ -139,6 +151,55 @@ class OverlayTest(OverlayDriver):
         self.assertEqual(overlay["rect"], "0,0,1920,1080")
         flat = [p for row in self.probe.pixels(0, 0, 200, 40) for p in row]
         self.assertIn(TEXT_COLOUR, flat)
+        # Screen-sized and topmost, it would pass for a full-screen program,
+        # for which the shell lets the taskbar drop behind other windows.
+        self.assertNotEqual(self.probe.fields("prop", overlay["hwnd"], "NonRudeHWND")["prop"],
+                            "0x0")
+        program.kill()
+
+    def test_another_programs_always_on_top_window_gives_way_to_the_watermark(self):
+        program, window, _ = self.open_settings()
+        overlay = self.add(window)
+        self.assertTrue(wait_for(lambda: self.shows(TEXT_AREA, TEXT_COLOUR), 10))
+        x, y, w, h = TEXT_AREA
+        # The first takes the activation from the overlay; the second takes
+        # the foreground from the first, which only the foreground event tells.
+        for n, area in enumerate([TEXT_AREA, (x - 10, y - 10, w + 20, h + 20)], 1):
+            cover = self.cover(*area)
+            self.assertTrue(wait_for(lambda: self.shows(TEXT_AREA, TEXT_COLOUR, COVER_COLOUR), 10),
+                            f"window {n}: the text is not on top of it")
+            self.assertEqual(self.probe.fields("foreground")["foreground"], cover,
+                             f"window {n} is no longer the foreground window")
+            self.assertEqual(self.probe.fields("describe", cover)["visible"], "1")
+        # A window raised over the overlay on the X screen alone, which leaves
+        # Wine listing the overlay first, gives way at a display change too.
+        for xid in self.x.run("search", "--name", "^cover$").split():
+            self.x.run("windowraise", xid)
+        self.assertTrue(wait_for(lambda: not self.shows(TEXT_AREA, TEXT_COLOUR), 10))
+        self.probe.run("post", overlay["hwnd"], WM_DISPLAYCHANGE, 32, 1080 << 16 | 1920)
+        self.assertTrue(wait_for(lambda: self.shows(TEXT_AREA, TEXT_COLOUR, COVER_COLOUR), 10),
+                        "after a display change the text is not on top")
+        self.assertEqual(self.probe.fields("foreground")["foreground"], cover)
+        now = self.probe.fields("describe", overlay["hwnd"])
+        self.assertEqual(now["rect"], overlay["rect"])
+        self.assertEqual(now["exstyle"], overlay["exstyle"], "still click-through")
+        self.assertTrue(program.running())
+
+    def test_no_cpu_time_while_the_watermark_stands_and_the_pointer_rests_on_add(self):
+        program, window, _ = self.open_settings()
+        ox, oy = (int(v) for v in window["origin"].split(","))
+        self.x.click(ox + ADD_BUTTON[0], oy + ADD_BUTTON[1])  # and the pointer stays there
+        self.assertTrue(wait_for(lambda: self.shows(TEXT_AREA, TEXT_COLOUR), 15))
+        pid = program.process.pid
+
+        def quiet():
+            cpu, runs = cpu_ms(pid), wakeups(pid)
+            time.sleep(IDLE_SECONDS)  # the span measured
+            return cpu_ms(pid) == cpu and wakeups(pid) == runs
+
+        # Showing the watermark and docking the icon settle first.
+        self.assertTrue(wait_for(quiet, 60, 0),
+                        f"the process ran during every {IDLE_SECONDS} s span for a minute")
         program.kill()
 
 

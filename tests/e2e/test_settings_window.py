@@ -9,6 +9,7 @@ WS_CAPTION, WS_SYSMENU, WS_MINIMIZEBOX, WS_MAXIMIZEBOX, WS_THICKFRAME = (
     0x00C00000, 0x00080000, 0x00020000, 0x00010000, 0x00040000)
 ES_MULTILINE = 0x4
 VK_RETURN = 0x0D
+WM_IME_CHAR = 0x0286
 PICKER_CLASS = "rt.ColorPicker"
 CONTROL_COUNT = 16
 # The focus starts on the button; Tab goes on in this order and back to it.
@@ -168,6 +169,19 @@ class SettingsWindowOnFullHd(SessionTest):
             self.assertTrue(wait_for(lambda: self.text_of(window, y_box) == shown, 5),
                             f"{pasted!r} should show {shown!r}, not {self.text_of(window, y_box)!r}")
             self.x.key("Tab")
+
+    def test_characters_from_an_input_method_reach_the_text_box_only(self):
+        _, window, _ = self.open_settings()
+        boxes = self.boxes(window)
+        text_box, size_box = boxes["内容："], boxes["字号："]
+        # Posted in this order, the number box's characters are handled before
+        # the text box shows its own.
+        for char in ("a", "水"):
+            for box in (size_box, text_box):
+                self.probe.run("post", box["hwnd"], WM_IME_CHAR, ord(char), 1)
+        self.assertTrue(wait_for(lambda: "a水" in self.text_of(window, text_box), 5),
+                        repr(self.text_of(window, text_box)))
+        self.assertEqual(self.text_of(window, size_box), "25")
 
     def test_enter_breaks_lines_only_in_the_text_box(self):
         _, window, _ = self.open_settings()

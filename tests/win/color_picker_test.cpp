@@ -3,37 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include "test_window.h"
+
 namespace {
 
 constexpr std::uint32_t kBlack = 0x000000;
 constexpr std::uint32_t kWhite = 0xFFFFFF;
 // The cell one right and one down from black, the first cell.
 constexpr std::uint32_t kOrange = RGB(0xFF, 0x66, 0x00);
-
-void Pump() {
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
-}
-
-// Pumps until done() holds; false if it still does not after two seconds.
-template <typename Done> bool PumpUntil(Done done) {
-    const ULONGLONG deadline = GetTickCount64() + 2000;
-    for (;;) {
-        Pump();
-        if (done()) {
-            return true;
-        }
-        const ULONGLONG now = GetTickCount64();
-        if (now >= deadline) {
-            return false;
-        }
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(deadline - now),
-                                  QS_ALLINPUT);
-    }
-}
 
 struct OwnedSearch {
     HWND owner;
@@ -89,7 +66,7 @@ class ColorPickerTest : public ::testing::Test {
 
     void TearDown() override {
         DestroyWindow(host_);
-        Pump();
+        PumpMessages();
     }
 
     void Create(std::uint32_t initial) {

@@ -2,8 +2,14 @@
 
 #include <windows.h>
 
+#include <imm.h>
+
+#include <string>
+
 #include "runtime/forms/window.h"
+#include "runtime/text/cp936.h"
 #include "test_window.h"
+#include "ui/settings/settings_form.h"
 
 namespace {
 
@@ -94,6 +100,53 @@ TEST_F(NumberBoxTest, BandsFollowTheBoxWhenItMovesAndGrows) {
     EXPECT_EQ(HitTest(20, top - 1), HTBORDER);
     EXPECT_EQ(HitTest(20, bottom), HTBORDER);
     EXPECT_EQ(HitTest(20, top), HTCLIENT);
+}
+
+// The number boxes take no text from an input method; the text box takes all of it.
+class InputMethodTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        window_ = rt::LoadWindow(SettingsWindow);
+        ASSERT_NE(window_, nullptr);
+    }
+    void TearDown() override { DestroyWindow(window_->hwnd); }
+
+    HWND Box(rt::ControlName name) { return rt::ControlOf(*window_, name).hwnd; }
+
+    rt::Window* window_ = nullptr;
+};
+
+struct BoxUse {
+    rt::ControlName name;
+    bool takesInput;
+};
+
+constexpr BoxUse Boxes[] = {{TextBox, true}, {FontSizeBox, false}, {XBox, false}, {YBox, false}};
+
+TEST_F(InputMethodTest, OnlyTheTextBoxHasAnInputContext) {
+    for (const BoxUse& box : Boxes) {
+        const HIMC context = ImmGetContext(Box(box.name));
+        EXPECT_EQ(context != nullptr, box.takesInput) << box.name;
+        if (context != nullptr) {
+            ImmReleaseContext(Box(box.name), context);
+        }
+    }
+}
+
+TEST_F(InputMethodTest, CharactersFromAnInputMethodReachOnlyTheTextBox) {
+    for (const BoxUse& box : Boxes) {
+        const std::string before = rt::WindowText(Box(box.name));
+        for (const wchar_t typed : {L'a', L'水'}) {
+            SendMessageW(Box(box.name), WM_IME_CHAR, typed, 1);
+        }
+        PumpMessages();
+        const std::wstring after = rt::WideFromText(rt::WindowText(Box(box.name)));
+        if (box.takesInput) {
+            EXPECT_NE(after.find(L"a水"), std::wstring::npos) << box.name;
+        } else {
+            EXPECT_EQ(rt::TextFromWide(after), before) << box.name;
+        }
+    }
 }
 
 } // namespace

@@ -42,6 +42,23 @@ inline void PumpMessages() {
     }
 }
 
+// Pumps until done() holds; false if it still does not after ten seconds.
+template <typename Done> bool PumpUntil(Done done) {
+    const ULONGLONG deadline = GetTickCount64() + 10000;
+    for (;;) {
+        PumpMessages();
+        if (done()) {
+            return true;
+        }
+        const ULONGLONG now = GetTickCount64();
+        if (now >= deadline) {
+            return false;
+        }
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(deadline - now),
+                                  QS_ALLINPUT);
+    }
+}
+
 // True when the notification area holds the window's icon under identifier 100.
 inline bool IconPresent(HWND window) {
     NOTIFYICONDATAA record{};

@@ -77,6 +77,18 @@ TEST_F(TrayTest, TheIconIsMadeFromTheLargestImage) {
     DeleteObject(info.hbmMask);
 }
 
+TEST_F(TrayTest, TheShellsMessagesPassTheFilterOfTheIconsWindow) {
+    tray.Set(window, TrayIconData(), {});
+    for (const UINT message : {rt::TrayCallbackMessage, rt::TaskbarCreatedMessage()}) {
+        // Windows writes whether the window lets the message through already;
+        // Wine, which has no such filter, accepts the call and writes nothing.
+        CHANGEFILTERSTRUCT status{sizeof status, MSGFLTINFO_ALREADYALLOWED_FORWND};
+        EXPECT_TRUE(ChangeWindowMessageFilterEx(window, message, MSGFLT_ALLOW, &status));
+        EXPECT_EQ(status.ExtStatus, static_cast<DWORD>(MSGFLTINFO_ALREADYALLOWED_FORWND))
+            << message;
+    }
+}
+
 TEST(TrayIconData, IsTheIconFileItWasBuiltFrom) {
     const std::span<const std::uint8_t> data = TrayIconData();
     const std::vector<std::uint8_t> file = IconFileOnDisk();

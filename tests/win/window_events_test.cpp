@@ -7,6 +7,7 @@
 #include "resources/tray_icon_data.h"
 #include "runtime/forms/focus.h"
 #include "runtime/forms/properties.h"
+#include "runtime/forms/topmost.h"
 #include "runtime/forms/window.h"
 #include "runtime/tray/tray_rules.h"
 #include "test_window.h"
@@ -111,6 +112,35 @@ TEST(WindowEvents, FocusGivenToTheWindowStaysWithItsControls) {
     // The system at times focuses a form itself, as when restoring it from the taskbar.
     SetFocus(window->hwnd);
     EXPECT_EQ(GetFocus(), button) << "focus taken from a control goes back to it";
+    DestroyWindow(window->hwnd);
+}
+
+constexpr rt::ControlData ButtonControls[] = {
+    {.name = "按钮", .kind = rt::ControlKind::Button, .geometry = {10, 10, 60, 24}, .text = L"OK"},
+};
+
+constexpr rt::WindowData ButtonForm = ShownTestForm(ButtonControls);
+
+TRACKMOUSEEVENT Tracking() {
+    TRACKMOUSEEVENT query{sizeof query, TME_QUERY, nullptr, 0};
+    TrackMouseEvent(&query);
+    return query;
+}
+
+TEST(WindowEvents, AHiddenWindowLeavesNothingTracked) {
+    rt::Window* window = rt::LoadWindow(ButtonForm);
+    ASSERT_NE(window, nullptr);
+    HWND button = window->controls[0].hwnd;
+    RECT rect{};
+    GetWindowRect(button, &rect);
+    SetCursorPos((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    // As a themed button tracks the pointer for its hot look.
+    TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, button, 0};
+    ASSERT_TRUE(TrackMouseEvent(&track));
+    ASSERT_EQ(Tracking().hwndTrack, button);
+    rt::SetVisible(*window, false);
+    const TRACKMOUSEEVENT left = Tracking();
+    EXPECT_FALSE(left.hwndTrack == button && (left.dwFlags & TME_LEAVE));
     DestroyWindow(window->hwnd);
 }
 

@@ -31,4 +31,5 @@ const rt::WindowData OverlayWindow = {
     .onCreated = OnOverlayCreated,
     .onFirstActivated = OnOverlayFirstActivated,
     .onTrayEvent = OnOverlayTrayEvent,
+    .neverFullScreen = true,
 };

@@ -5,6 +5,7 @@
 #include "resources/tray_icon_data.h"
 #include "runtime/forms/loaded_windows.h"
 #include "runtime/forms/properties.h"
+#include "runtime/forms/topmost.h"
 #include "runtime/loop/program.h"
 #include "ui/overlay/overlay_form.h"
 #include "ui/overlay/watermark_picture.h"

@@ -1,0 +1,29 @@
+"""What /proc says about a process: its CPU time and how often it ran."""
+
+import os
+
+
+def status(pid, task=None):
+    path = f"/proc/{pid}/task/{task}/status" if task else f"/proc/{pid}/status"
+    with open(path) as f:
+        return dict(line.split(":", 1) for line in f if ":" in line)
+
+
+def cpu_ms(pid):
+    """User plus system time of every thread of the process so far."""
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) * 1000 / os.sysconf("SC_CLK_TCK")
+
+
+def wakeups(pid):
+    """Context switches of every thread, voluntary and involuntary: each is a
+    time the process ran."""
+    total = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            s = status(pid, task)
+        except FileNotFoundError:
+            continue
+        total += int(s["voluntary_ctxt_switches"]) + int(s["nonvoluntary_ctxt_switches"])
+    return total
