@@ -1,6 +1,21 @@
 #include "runtime/controls/controls.h"
 
+#include "runtime/access/accessible.h"
+
 namespace rt {
+
+namespace {
+
+// Windows' proxy already calls a push button one; Wine's calls it a client
+// area, which a screen reader does not announce as something to press.
+class PushButtonAnswers final : public AccessibleAnswers {
+  public:
+    LONG Role(HWND, LONG) const override { return ROLE_SYSTEM_PUSHBUTTON; }
+};
+
+const PushButtonAnswers g_pushButton{};
+
+} // namespace
 
 HWND CreateButton(HWND parent, const ControlData& data) {
     const Geometry& g = data.geometry;
@@ -10,6 +25,7 @@ HWND CreateButton(HWND parent, const ControlData& data) {
         g.width, g.height, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (button != nullptr) {
         SendMessageW(button, WM_SETFONT, reinterpret_cast<WPARAM>(GuiFont()), FALSE);
+        MakeAccessible(button, g_pushButton);
     }
     return button;
 }

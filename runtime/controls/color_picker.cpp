@@ -4,9 +4,12 @@
 
 #include <array>
 #include <memory>
+#include <string>
 #include <utility>
 
+#include "runtime/access/accessible.h"
 #include "runtime/controls/color_palette.h"
+#include "runtime/controls/color_words.h"
 #include "runtime/system/bound_function.h"
 #include "runtime/system/handles.h"
 #include "runtime/system/window_class.h"
@@ -47,6 +50,22 @@ struct Picker {
     UniqueWindow palette;
     bool swallowClick = false;
 };
+
+// A screen reader hears a button that drops a list, and the colour in words.
+class PickerAnswers final : public AccessibleAnswers {
+  public:
+    LONG Role(HWND, LONG) const override { return ROLE_SYSTEM_BUTTONDROPDOWN; }
+    bool Value(HWND window, LONG, std::wstring& value) const override {
+        const Picker* picker = StateOf<Picker>(window, PickerClass);
+        if (picker == nullptr) {
+            return false;
+        }
+        value = ColorWords(picker->value);
+        return true;
+    }
+};
+
+const PickerAnswers g_pickerAnswers{};
 
 HBRUSH DcBrush(HDC dc, COLORREF color) {
     SetDCBrushColor(dc, color);
@@ -226,9 +245,13 @@ LRESULT HandlePickerMessage(HWND window, Picker& picker, UINT message, WPARAM wP
 } // namespace
 
 HWND CreateColorPicker(HWND parent, int left, int top, int width, int height, Color initial) {
-    return CreateStatefulWindow<Picker, HandlePickerMessage>(
+    HWND picker = CreateStatefulWindow<Picker, HandlePickerMessage>(
         PickerClass, CS_HREDRAW | CS_VREDRAW, std::make_unique<Picker>(Picker{initial, nullptr}),
         L"", {0, WS_CHILD | WS_VISIBLE | WS_TABSTOP, left, top, width, height, parent});
+    if (picker != nullptr) {
+        MakeAccessible(picker, g_pickerAnswers);
+    }
+    return picker;
 }
 
 Color ColorPickerValue(HWND picker) {

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "runtime/access/accessible.h"
 #include "runtime/controls/controls.h"
 #include "runtime/controls/integer_input.h"
 #include "runtime/system/handles.h"
@@ -185,6 +186,8 @@ HWND CreateEditBox(HWND parent, const ControlData& data) {
         DestroyWindow(edit);
         return nullptr;
     }
+    // The proxy knows an edit control; only its name comes from its caption.
+    MakeAccessible(edit);
     // The frame is laid out again now that the font, and so the line height, is known.
     SetWindowPos(edit, nullptr, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
