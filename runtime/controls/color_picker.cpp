@@ -135,9 +135,12 @@ void ClosePalette(HWND window, Picker& picker, bool refocus) {
     InvalidateRect(window, nullptr, FALSE);
 }
 
+// Every confirmed choice is announced, the same colour chosen again included:
+// the listener hears that the choice was taken.
 void SetValue(HWND window, Picker& picker, COLORREF value) {
     picker.value = value;
     InvalidateRect(window, nullptr, FALSE);
+    NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, window, OBJID_CLIENT, CHILDID_SELF);
 }
 
 void ChooseOtherColor(HWND window, Picker& picker) {

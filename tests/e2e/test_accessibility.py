@@ -36,6 +36,21 @@ class SettingsWindowToAScreenReader(SessionTest):
                 self.assertEqual(read.get("name"), name)
                 self.assertEqual(read.get("role"), str(role))
 
+    def test_the_colour_picker_says_its_colour_and_follows_a_keyboard_pick(self):
+        _, window, _ = self.open_settings()
+        self.assertEqual(self.accessible(window, PICKER).get("value"), "红 22，绿 175，蓝 241")
+        picker = next(c for c in self.probe.children(window["hwnd"]) if c["rect"] == PICKER)
+        self.assertTrue(wait_for(lambda: self.focused(window) is not None, 5))
+        self.x.key("Tab", "Tab")  # from 添加 over the text box to the picker
+        self.assertTrue(wait_for(lambda: self.focused(window) == picker["hwnd"], 5))
+        # The colour is in no cell, so the palette opens on the entry below the
+        # grid; Up goes to the first cell of the last row, Right to the next.
+        self.x.key("space")
+        self.assertTrue(wait_for(lambda: self.focused(window) not in (None, picker["hwnd"]), 5))
+        self.x.key("Up", "Right", "Return")
+        self.assertTrue(wait_for(lambda: self.focused(window) == picker["hwnd"], 5))
+        self.assertEqual(self.accessible(window, PICKER).get("value"), "红 255，绿 204，蓝 153")
+
     def test_the_accessibility_libraries_load_only_when_a_client_asks(self):
         _, window, _ = self.open_settings()
 
