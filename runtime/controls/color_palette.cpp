@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <string>
 
+#include "runtime/access/accessible.h"
+#include "runtime/controls/color_words.h"
 #include "runtime/system/dpi_scale.h"
 #include "runtime/system/window_class.h"
 
@@ -106,6 +109,57 @@ int ItemOf(COLORREF color) {
     return static_cast<int>(cell - CellColors.begin());
 }
 
+// To a screen reader the palette is a list of its items, the cells and then
+// the entry, numbered from 1; the item with the focus is the highlighted one.
+class PaletteAnswers final : public AccessibleAnswers {
+  public:
+    bool Name(HWND, LONG child, std::wstring& name) const override {
+        if (child == CHILDID_SELF) {
+            return false;
+        }
+        const int item = static_cast<int>(child) - 1;
+        name = item == OtherColor ? OtherColorText : ColorWords(CellColors[item]);
+        return true;
+    }
+    LONG Role(HWND, LONG child) const override {
+        return child == CHILDID_SELF ? ROLE_SYSTEM_LIST : ROLE_SYSTEM_LISTITEM;
+    }
+    LONG ItemCount(HWND) const override { return OtherColor + 1; }
+    LONG ItemState(HWND window, LONG child) const override {
+        LONG state = STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_SELECTABLE;
+        const Palette* palette = StateOf<Palette>(window, PaletteClass);
+        const int item = static_cast<int>(child) - 1;
+        if (palette != nullptr && item == ItemOf(palette->current)) {
+            state |= STATE_SYSTEM_SELECTED;
+        }
+        if (child == FocusedItem(window)) {
+            state |= STATE_SYSTEM_FOCUSED;
+        }
+        return state;
+    }
+    RECT ItemArea(HWND window, LONG child) const override {
+        const Palette* palette = StateOf<Palette>(window, PaletteClass);
+        return palette != nullptr ? ItemRect(palette->layout, static_cast<int>(child) - 1) : RECT{};
+    }
+    LONG HitItem(HWND window, POINT client) const override {
+        const Palette* palette = StateOf<Palette>(window, PaletteClass);
+        return palette != nullptr ? ItemAt(palette->layout, client) + 1 : 0;
+    }
+    LONG FocusedItem(HWND window) const override {
+        const Palette* palette = StateOf<Palette>(window, PaletteClass);
+        return palette != nullptr && GetFocus() == window ? palette->highlight + 1 : 0;
+    }
+};
+
+const PaletteAnswers g_paletteAnswers{};
+
+// Tells screen readers which item now has the focus.
+void AnnounceHighlight(HWND window, const Palette& palette) {
+    if (GetFocus() == window) {
+        NotifyWinEvent(EVENT_OBJECT_FOCUS, window, OBJID_CLIENT, palette.highlight + 1);
+    }
+}
+
 void DrawCell(HDC dc, int item, const Palette& palette) {
     RECT cell = ItemRect(palette.layout, item);
     if (item == palette.highlight) {
@@ -193,6 +247,7 @@ void SetHighlight(HWND window, Palette& palette, int item) {
     }
     const RECT next = ItemRect(palette.layout, item);
     InvalidateRect(window, &next, FALSE);
+    AnnounceHighlight(window, palette);
 }
 
 // Tells the picker, which closes the palette: nothing may touch the palette
@@ -248,6 +303,10 @@ LRESULT HandlePaletteMessage(HWND window, Palette& palette, UINT message, WPARAM
     case WM_PAINT:
         Paint(window, palette);
         return 0;
+    case WM_SETFOCUS:
+        // The system has announced the palette itself; the item follows.
+        AnnounceHighlight(window, palette);
+        return 0;
     case WM_ACTIVATE:
         // Destroying a window while the system is still switching the
         // activation away from it is asking for trouble; the palette closes
@@ -287,6 +346,8 @@ UniqueWindow OpenPalette(HWND picker, COLORREF current, int dpi, HFONT font) {
         {PaletteExStyle, PaletteStyle, at.x, at.y, size.cx, size.cy,
          GetAncestor(picker, GA_ROOT)}));
     if (window) {
+        // Accessible before it is shown, so that the focus event finds its items.
+        MakeAccessible(window.get(), g_paletteAnswers);
         // Shown with activation, so that the palette has the keyboard focus.
         SetWindowPos(window.get(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
     }

@@ -4,9 +4,12 @@
 
 #include <array>
 #include <memory>
+#include <string>
 #include <utility>
 
+#include "runtime/access/accessible.h"
 #include "runtime/controls/color_palette.h"
+#include "runtime/controls/color_words.h"
 #include "runtime/system/bound_function.h"
 #include "runtime/system/dpi_scale.h"
 #include "runtime/system/handles.h"
@@ -52,6 +55,22 @@ struct Picker {
     UniqueWindow palette;
     bool swallowClick = false;
 };
+
+// A screen reader hears a button that drops a list, and the colour in words.
+class PickerAnswers final : public AccessibleAnswers {
+  public:
+    LONG Role(HWND, LONG) const override { return ROLE_SYSTEM_BUTTONDROPDOWN; }
+    bool Value(HWND window, LONG, std::wstring& value) const override {
+        const Picker* picker = StateOf<Picker>(window, PickerClass);
+        if (picker == nullptr) {
+            return false;
+        }
+        value = ColorWords(picker->value);
+        return true;
+    }
+};
+
+const PickerAnswers g_pickerAnswers{};
 
 HBRUSH DcBrush(HDC dc, COLORREF color) {
     SetDCBrushColor(dc, color);
@@ -123,9 +142,12 @@ void ClosePalette(HWND window, Picker& picker, bool refocus) {
     InvalidateRect(window, nullptr, FALSE);
 }
 
+// Every confirmed choice is announced, the same colour chosen again included:
+// the listener hears that the choice was taken.
 void SetValue(HWND window, Picker& picker, COLORREF value) {
     picker.value = value;
     InvalidateRect(window, nullptr, FALSE);
+    NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, window, OBJID_CLIENT, CHILDID_SELF);
 }
 
 void ChooseOtherColor(HWND window, Picker& picker) {
@@ -234,10 +256,14 @@ LRESULT HandlePickerMessage(HWND window, Picker& picker, UINT message, WPARAM wP
 
 HWND CreateColorPicker(HWND parent, int left, int top, int width, int height, Color initial,
                        int dpi, HFONT font) {
-    return CreateStatefulWindow<Picker, HandlePickerMessage>(
+    HWND picker = CreateStatefulWindow<Picker, HandlePickerMessage>(
         PickerClass, CS_HREDRAW | CS_VREDRAW,
         std::make_unique<Picker>(Picker{initial, dpi, font, nullptr}), L"",
         {0, WS_CHILD | WS_VISIBLE | WS_TABSTOP, left, top, width, height, parent});
+    if (picker != nullptr) {
+        MakeAccessible(picker, g_pickerAnswers);
+    }
+    return picker;
 }
 
 void RescaleColorPicker(HWND window, int dpi, HFONT font) {

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "runtime/access/accessible.h"
 #include "runtime/controls/controls.h"
 #include "runtime/controls/integer_input.h"
 #include "runtime/system/dpi_scale.h"
@@ -212,6 +213,8 @@ HWND CreateEditBox(HWND parent, const ControlData& data, const Geometry& at,
         // text that the box would then throw away.
         ImmAssociateContextEx(edit, nullptr, 0);
     }
+    // The proxy knows an edit control; only its name comes from its caption.
+    MakeAccessible(edit);
     RescaleEditBox(edit, scale);
     return edit;
 }

@@ -1,5 +1,6 @@
 #include "runtime/forms/form_window.h"
 
+#include "runtime/access/accessible.h"
 #include "runtime/forms/events.h"
 #include "runtime/forms/focus.h"
 #include "runtime/forms/loaded_windows.h"
@@ -147,6 +148,8 @@ LRESULT HandleFormMessage(HWND hwnd, Window& window, UINT message, WPARAM wParam
             return 0;
         }
         break;
+    case CaptionQuery:
+        return reinterpret_cast<LRESULT>(CaptionOf(window, reinterpret_cast<HWND>(wParam)));
     case TrayCallbackMessage:
         if (const std::optional<int> code = TrayEventCode(static_cast<unsigned>(LOWORD(lParam)))) {
             Raise(window.form.onTrayEvent, *code);

@@ -138,6 +138,14 @@ Control* FindControlByHandle(Window& window, HWND hwnd) {
     return found != window.controls.end() ? &*found : nullptr;
 }
 
+HWND CaptionOf(Window& window, HWND control) {
+    const Control* found = FindControlByHandle(window, control);
+    if (found == nullptr || found->data->caption == nullptr) {
+        return nullptr;
+    }
+    return ControlOf(window, found->data->caption).hwnd;
+}
+
 void RemoveControl(Window& window, HWND hwnd) {
     std::erase_if(window.controls, [hwnd](const Control& control) { return control.hwnd == hwnd; });
 }

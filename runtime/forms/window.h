@@ -64,6 +64,8 @@ void RescaleWindow(Window& window, int dpi, const RECT& suggested);
 // error rather than left to crash.
 Control& ControlOf(Window& window, ControlName name);
 Control* FindControlByHandle(Window& window, HWND hwnd);
+// The label that the form names as the control's caption, or none.
+HWND CaptionOf(Window& window, HWND control);
 // Forgets a control whose window is being destroyed.
 void RemoveControl(Window& window, HWND hwnd);
 

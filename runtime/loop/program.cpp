@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "runtime/access/accessible.h"
 #include "runtime/forms/keyboard.h"
 #include "runtime/forms/loaded_windows.h"
 #include "runtime/forms/window.h"
@@ -11,6 +12,17 @@
 #include "runtime/system/bound_function.h"
 
 namespace rt {
+
+namespace {
+
+// Clients may still hold accessible objects, whose last references go before
+// the libraries that the objects' code calls into.
+void ReleaseLibraries() {
+    EndAccessibility();
+    ReleaseBoundLibraries();
+}
+
+} // namespace
 
 void PrepareRuntime() {
     wchar_t path[MAX_PATH];
@@ -53,7 +65,7 @@ int RunMessageLoop() {
 
 int FinishProgram(int code) {
     RunExitRoutines();
-    ReleaseBoundLibraries();
+    ReleaseLibraries();
     return code;
 }
 
@@ -61,7 +73,7 @@ void EndProgram(int code) {
     MuteEvents();
     DestroyAllWindows();
     RunExitRoutines();
-    ReleaseBoundLibraries();
+    ReleaseLibraries();
     ExitProcess(static_cast<UINT>(code));
 }
 

@@ -3,6 +3,9 @@
 // "key=value" lines on standard output.
 #include <windows.h>
 
+#include <oleacc.h>
+#include <tlhelp32.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
@@ -305,12 +308,64 @@ int Cover(int x, int y, int w, int h) {
     return 0;
 }
 
+// A window's client object as a screen reader gets it, from the window's own
+// process: its name, role, value and state, of the object itself or a child.
+int Accessible(HWND window, LONG child) {
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    IAccessible* object = nullptr;
+    if (FAILED(AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT),
+                                          __uuidof(IAccessible),
+                                          reinterpret_cast<void**>(&object)))) {
+        return 1;
+    }
+    VARIANT id{};
+    id.vt = VT_I4;
+    id.lVal = child;
+    BSTR name = nullptr;
+    if (SUCCEEDED(object->get_accName(id, &name)) && name != nullptr) {
+        std::printf("name=%s\n", Printable(name).c_str());
+    }
+    BSTR value = nullptr;
+    if (SUCCEEDED(object->get_accValue(id, &value)) && value != nullptr) {
+        std::printf("value=%s\n", Printable(value).c_str());
+    }
+    VARIANT role{};
+    if (SUCCEEDED(object->get_accRole(id, &role)) && role.vt == VT_I4) {
+        std::printf("role=%ld\n", role.lVal);
+    }
+    VARIANT state{};
+    if (SUCCEEDED(object->get_accState(id, &state)) && state.vt == VT_I4) {
+        std::printf("state=0x%lx\n", state.lVal);
+    }
+    SysFreeString(name);
+    SysFreeString(value);
+    object->Release();
+    CoUninitialize();
+    return 0;
+}
+
+// The modules loaded in a process, by file name.
+int Modules(DWORD pid) {
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, pid);
+    if (snapshot == INVALID_HANDLE_VALUE) {
+        return 1;
+    }
+    MODULEENTRY32W module{};
+    module.dwSize = sizeof module;
+    for (BOOL more = Module32FirstW(snapshot, &module); more;
+         more = Module32NextW(snapshot, &module)) {
+        std::printf("module=%s\n", Printable(module.szModule).c_str());
+    }
+    CloseHandle(snapshot);
+    return 0;
+}
+
 int Usage() {
     std::fputs("usage: probe find TITLE [PID] | findclass CLASS [PID] | describe HWND | children "
                "HWND | labels HWND | focus HWND | pixels X Y W H |\n"
                "       post HWND MSG WPARAM LPARAM | close HWND | screen | dismiss TITLE |\n"
                "       waitkey HWND VK MS | ping HWND | clipboard | prop HWND NAME |\n"
-               "       foreground | cover X Y W H\n",
+               "       foreground | cover X Y W H | accessible HWND [CHILD] | modules PID\n",
                stderr);
     return 2;
 }
@@ -390,6 +445,12 @@ int wmain(int argc, wchar_t** argv) {
     }
     if (command == L"cover" && argc >= 6) {
         return Cover(_wtoi(argv[2]), _wtoi(argv[3]), _wtoi(argv[4]), _wtoi(argv[5]));
+    }
+    if (command == L"accessible" && argc >= 3) {
+        return Accessible(Parse(argv[2]), argc >= 4 ? std::wcstol(argv[3], nullptr, 0) : 0);
+    }
+    if (command == L"modules" && argc >= 3) {
+        return Modules(std::wcstoul(argv[2], nullptr, 0));
     }
     if (command == L"screen") {
         Screen();

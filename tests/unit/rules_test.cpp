@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "platform/layered/layered_rules.h"
+#include "runtime/controls/color_words.h"
 #include "runtime/forms/geometry.h"
 #include "runtime/process/exit_routines.h"
 #include "runtime/process/fatal_text.h"
 #include "runtime/tray/tray_rules.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -94,6 +96,18 @@ TEST(FatalText, OverlongTextIsCutNotOverrun) {
     const std::wstring longName(2000, L'x');
     const std::wstring text = rt::FatalReportText(longName.c_str()).Get();
     EXPECT_EQ(text.size(), rt::FixedText::Capacity - 1);
+}
+
+TEST(ColorWords, RedGreenBlueInTheWindowsLanguage) {
+    const std::pair<rt::Color, const wchar_t*> cases[] = {
+        {0x00F1AF16, L"红 22，绿 175，蓝 241"}, // channels in COLORREF order: red lowest
+        {0x00000000, L"红 0，绿 0，蓝 0"},
+        {0x00FFFFFF, L"红 255，绿 255，蓝 255"},
+        {0xFF0080FF, L"红 255，绿 128，蓝 0"}, // the top byte is no colour
+    };
+    for (const auto& [color, words] : cases) {
+        EXPECT_EQ(rt::ColorWords(color), words) << color;
+    }
 }
 
 TEST(TrayRules, MouseMessagesToCodes) {

@@ -26,13 +26,13 @@ TEST(SettingsForm, TabOrderRunsFromTheButton) {
                                                "编辑框3", "编辑框4"}));
 }
 
-bool FormHas(const rt::WindowData& form, rt::ControlName name) {
+const rt::ControlData* FindInForm(const rt::WindowData& form, rt::ControlName name) {
     for (const rt::ControlData& control : form.controls) {
         if (std::string_view(control.name) == name) {
-            return true;
+            return &control;
         }
     }
-    return false;
+    return nullptr;
 }
 
 TEST(NamedControls, EveryNameTheProgramUsesIsInItsForm) {
@@ -46,7 +46,21 @@ TEST(NamedControls, EveryNameTheProgramUsesIsInItsForm) {
         {OverlayWindow, Canvas},
     };
     for (const Use& use : uses) {
-        EXPECT_TRUE(FormHas(use.form, use.name)) << use.form.name << " lacks " << use.name;
+        EXPECT_NE(FindInForm(use.form, use.name), nullptr)
+            << use.form.name << " lacks " << use.name;
+    }
+}
+
+TEST(NamedControls, EveryCaptionIsALabelOfTheSameForm) {
+    for (const rt::WindowData* form : {&SettingsWindow, &OverlayWindow}) {
+        for (const rt::ControlData& control : form->controls) {
+            if (control.caption == nullptr) {
+                continue;
+            }
+            const rt::ControlData* label = FindInForm(*form, control.caption);
+            ASSERT_NE(label, nullptr) << control.name << ": " << control.caption;
+            EXPECT_EQ(label->kind, rt::ControlKind::Label) << control.name;
+        }
     }
 }
 
