@@ -3,7 +3,8 @@
 does the same visible job, under Wine on private X displays of several sizes,
 and writes docs/PERFORMANCE.md and docs/performance.png.
 
-    python3 bench/run.py [--sizes 1366x768,1920x1080] [--repeat 5] [--idle 30] [--no-build]
+    python3 bench/run.py [--sizes 1366x768,1920x1080] [--dpis 96,144] [--repeat 5] [--idle 30]
+                         [--no-build]
     python3 bench/run.py --report-only
 
 The figures of the last run are kept in build/bench/bench-results.json.
@@ -32,14 +33,15 @@ PLOT = ROOT / "docs" / "performance.png"
 RESULTS = BUILD / "bench-results.json"
 SHIPPED = ROOT / "build" / "bench-i686" / "Veltrani.exe"
 SIZES = "1366x768,1920x1080,3840x2160,7680x4320"
+DPIS = "96,144"  # 100 % and 150 %: the pictures are physical pixels at both
 
 TEXT_COLOUR = (0x16, 0xAF, 0xF1)  # COLORREF 0x00F1AF16 as the screen shows it
 TEXT_AREA = (0, 0, 240, 48)  # where both programs draw the text
 KEYSYM_SPACE = 0x20
-# The centre of 添加 in the settings window's client area, the same in the
-# program and both references: the pointer rests there through Add and the
-# idle span, where a user who clicked it leaves it.
-ADD_BUTTON = (117 + 48, 262 + 20)
+# The buttons that Add is pressed with: the pointer rests on the one of the
+# program under test through Add and the idle span, where a user who clicked
+# it leaves it.
+ADD_CAPTIONS = ("添加", "Add")
 SETTLE = 2.0  # seconds after the watermark shows before "settled" is read
 MB = 1e6
 KIB = 1024
@@ -73,6 +75,7 @@ SUBJECTS = [
 def arguments():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--sizes", default=SIZES, help="comma-separated WxH screen sizes")
+    parser.add_argument("--dpis", default=DPIS, help="comma-separated display scales, 96 = 100 %%")
     parser.add_argument("--repeat", type=int, default=5, help="runs per program and size")
     parser.add_argument("--idle", type=float, default=30.0, help="idle seconds with the overlay up")
     parser.add_argument("--no-build", action="store_true", help="use the executables as built")
@@ -89,9 +92,34 @@ os.environ["WATERMARK_WINEPREFIX"] = ARGS.prefix if ARGS else str(ROOT / "build"
 sys.path.insert(0, str(ROOT / "tests" / "e2e"))
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from session import PREFIX, WINE, Session  # noqa: E402
+from harness import unescape  # noqa: E402
 from process_usage import cpu_ms, status, wakeups  # noqa: E402
 from xdisplay import Display  # noqa: E402
 import plot  # noqa: E402
+
+
+class Screen(tuple):
+    """A screen size in physical pixels and its display scale: (width, height, dpi)."""
+
+    def __new__(cls, width, height, dpi):
+        return super().__new__(cls, (width, height, dpi))
+
+    @classmethod
+    def parse(cls, key):
+        size, _, dpi = key.partition("@")
+        return cls(*(int(v) for v in size.split("x")), int(dpi or 96))
+
+    @property
+    def key(self):
+        return f"{self[0]}x{self[1]}@{self[2]}"
+
+    @property
+    def label(self):
+        return f"{self[0]}x{self[1]} at {self[2] * 100 // 96} %"
+
+    @property
+    def pixels(self):
+        return self[0] * self[1]
 
 
 def build_tree(tree, toolchain, *targets):
@@ -219,6 +247,22 @@ def probe(session, *args):
     return dict(line.split("=", 1) for line in result.stdout.splitlines() if "=" in line)
 
 
+def add_button_centre(session, subject):
+    """The screen point at the centre of the subject's Add button, wherever its
+    display scale has put it."""
+    window = probe(session, "find", subject.title)
+    ox, oy = (int(v) for v in window["origin"].split(","))
+    result = subprocess.run([WINE, str(BUILD / "tests" / "e2e" / "probe.exe"), "children",
+                             window["hwnd"]], env=session.env, capture_output=True, text=True,
+                            timeout=60)
+    for line in result.stdout.splitlines():
+        _, _, _, rect, _, _, text = line.partition("=")[2].split("|", 6)
+        if unescape(text) in ADD_CAPTIONS:
+            left, top, width, height = (int(v) for v in rect.split(","))
+            return ox + left + width // 2, oy + top + height // 2
+    raise RuntimeError(f"{subject.name}: no Add button")
+
+
 def end(session, process):
     """Ends the program as a user does, with a left double-click on its tray icon."""
     icons = Session.wait_for(lambda: tray_icons(session), 10, 0.2)
@@ -269,9 +313,8 @@ def one_run(session, display, subject, idle, check):
     for key in subject.preparation:
         xdotool(session, "key", key)
         time.sleep(0.06)
-    origin = probe(session, "find", subject.title)["origin"].split(",")
-    xdotool(session, "mousemove", "--sync", int(origin[0]) + ADD_BUTTON[0],
-            int(origin[1]) + ADD_BUTTON[1])
+    x, y = add_button_centre(session, subject)
+    xdotool(session, "mousemove", "--sync", x, y)
     time.sleep(0.5)
 
     others = session_processes(session, pid)
@@ -314,9 +357,11 @@ def warm_up(session, display, subject):
     process.wait()
 
 
-def measure_size(width, height, repeat, idle):
+def measure_screen(screen, repeat, idle):
+    width, height, dpi = screen
     runs = {s.name: [] for s in SUBJECTS}
-    with Session(width, height, tray=True) as session, Display(session.display) as display:
+    with Session(width, height, tray=True, dpi=dpi) as session, \
+            Display(session.display) as display:
         for subject in SUBJECTS:
             warm_up(session, display, subject)
         for i in range(repeat):
@@ -325,7 +370,7 @@ def measure_size(width, height, repeat, idle):
                 runs[subject.name].append(run)
                 idled = (f", idle {run['idle_cpu_ms']:.0f} ms CPU / {run['idle_wakeups']} wake-ups"
                          if subject.idles else "")
-                print(f"  {width}x{height} {subject.name:14} run {i + 1}: "
+                print(f"  {screen.label} {subject.name:14} run {i + 1}: "
                       f"start {run['start_ms']:.0f} ms, Add {run['add_ms']:.0f} ms, "
                       f"settled {run['settled_mb']:.1f} MB, peak {run['peak_mb']:.1f} MB{idled}",
                       flush=True)
@@ -348,8 +393,9 @@ def medians(runs):
 
 # --- the report --------------------------------------------------------------
 
-def picture_mb(size):
-    return size[0] * size[1] * 3 / MB
+def picture_mb(screen):
+    """One screen-sized 24-bit picture: physical pixels at every display scale."""
+    return screen.pixels * 3 / MB
 
 
 def linear_fit(xs, ys):
@@ -386,46 +432,56 @@ def machine_facts():
                 memory=f"{os.sysconf('SC_PAGE_SIZE') * os.sysconf('SC_PHYS_PAGES') / 2**30:.0f} GiB")
 
 
-def targets(results, sizes, exes):
+def by_scale(screens):
+    """The screens grouped by display scale, each group smallest first."""
+    groups = {}
+    for screen in sorted(screens, key=lambda s: (s[2], s.pixels)):
+        groups.setdefault(screen[2], []).append(screen)
+    return groups
+
+
+def targets(results, screens, exes):
     rows = []
     program, reference = SUBJECTS[0].name, SUBJECTS[1].name
-    for size in sizes:
-        p, r = results[size][program], results[size][reference]
-        label = f"{size[0]}x{size[1]}"
+    for screen in screens:
+        p, r = results[screen][program], results[screen][reference]
         ratio = p["start_ms"] / r["start_ms"]
-        rows.append((f"start-up within 1.2x the reference, {label}", f"{ratio:.2f}x",
+        rows.append((f"start-up within 1.2x the reference, {screen.label}", f"{ratio:.2f}x",
                      verdict(ratio <= 1.2)))
-    for size in sizes:
-        if size == (3840, 2160):
-            ratio = results[size][program]["add_ms"] / results[size][reference]["add_ms"]
-            rows.append(("Add to watermark within 1.5x the reference, 3840x2160",
+    for screen in screens:
+        if screen[:2] == (3840, 2160):
+            ratio = results[screen][program]["add_ms"] / results[screen][reference]["add_ms"]
+            rows.append((f"Add to watermark within 1.5x the reference, {screen.label}",
                          f"{ratio:.2f}x", verdict(ratio <= 1.5)))
-    for size in sizes:
-        p, r = results[size][program], results[size][reference]
+    for screen in screens:
+        p, r = results[screen][program], results[screen][reference]
         ratio = p["settled_mb"] / r["settled_mb"]
-        rows.append((f"settled memory within 1.1x the reference, {size[0]}x{size[1]}",
+        rows.append((f"settled memory within 1.1x the reference, {screen.label}",
                      f"{ratio:.2f}x ({p['settled_mb'] - r['settled_mb']:+.1f} MB)",
                      verdict(ratio <= 1.1)))
-    for size in sizes:
-        p = results[size][program]
-        above = (p["peak_mb"] - p["settled_mb"]) / picture_mb(size)
-        rows.append((f"peak at most 2 pictures above settled, {size[0]}x{size[1]}",
-                     f"{above:.2f} pictures", verdict(above <= 2)))
-    if len(sizes) >= 3:
+    for screen in screens:
+        p = results[screen][program]
+        above = (p["peak_mb"] - p["settled_mb"]) / picture_mb(screen)
+        rows.append((f"peak at most 2 pictures above settled, {screen.label}",
+                     f"{above:.2f} pictures of {picture_mb(screen):.1f} MB", verdict(above <= 2)))
+    for dpi, group in by_scale(screens).items():
+        if len(group) < 3:
+            continue
         # The Add cost is the program's CPU time: its wall-clock time moves with
         # whatever else the machine runs, and its R² is shown beside.
-        xs = [w * h / 1e6 for w, h in sizes]
-        _, slope, r2 = linear_fit(xs, [results[s][program]["add_cpu_ms"] for s in sizes])
-        wall = linear_fit(xs, [results[s][program]["add_ms"] for s in sizes])[2]
-        rows.append(("Add CPU time linear in pixels (R² ≥ 0.99)",
+        scale = f"{dpi * 100 // 96} %"
+        xs = [s.pixels / 1e6 for s in group]
+        _, slope, r2 = linear_fit(xs, [results[s][program]["add_cpu_ms"] for s in group])
+        wall = linear_fit(xs, [results[s][program]["add_ms"] for s in group])[2]
+        rows.append((f"Add CPU time linear in pixels (R² ≥ 0.99), {scale}",
                      f"R² = {r2:.4f}, {slope:.1f} ms per Mpx (wall clock: R² = {wall:.4f})",
                      verdict(r2 >= 0.99)))
-        _, slope, r2 = linear_fit(xs, [results[s][program]["settled_mb"] for s in sizes])
-        rows.append(("settled memory linear in pixels (R² ≥ 0.99)",
+        _, slope, r2 = linear_fit(xs, [results[s][program]["settled_mb"] for s in group])
+        rows.append((f"settled memory linear in pixels (R² ≥ 0.99), {scale}",
                      f"R² = {r2:.4f}, {slope:.1f} MB per Mpx", verdict(r2 >= 0.99)))
-    for size in sizes:
-        p = results[size][program]
-        rows.append((f"zero CPU and wake-ups while idle, {size[0]}x{size[1]}",
+    for screen in screens:
+        p = results[screen][program]
+        rows.append((f"zero CPU and wake-ups while idle, {screen.label}",
                      f"{p['idle_cpu_ms']:.0f} ms, {p['idle_wakeups']:.0f} wake-ups",
                      verdict(p["idle_cpu_ms"] == 0 and p["idle_wakeups"] == 0)))
     for name, size in exes.items():
@@ -458,18 +514,18 @@ def figures_rows(results, sizes):
             ratio = "" if subject is SUBJECTS[1] else (
                 f"{m['start_ms'] / ref['start_ms']:.2f}x / {m['add_ms'] / ref['add_ms']:.2f}x / "
                 f"{m['settled_mb'] / ref['settled_mb']:.2f}x")
-            rows.append((f"{size[0]}x{size[1]}", subject.name,
+            rows.append((size.label, subject.name,
                          f"{m['start_ms']:.0f} ({m['start_cpu_ms']:.0f})",
                          f"{m['add_ms']:.0f} ({m['add_cpu_ms']:.0f} / {m['add_others_cpu_ms']:.0f})",
                          f"{m['before_mb']:.1f}",
                          f"{m['peak_mb']:.1f} ({m['peak_mb'] / pic:.1f})",
                          f"{m['settled_mb']:.1f} ({m['settled_mb'] / pic:.1f})",
-                         f"{(m['settled_mb'] - m['before_mb']) * MB / (size[0] * size[1]):.1f}",
+                         f"{(m['settled_mb'] - m['before_mb']) * MB / size.pixels:.1f}",
                          *idle_cells(m), ratio))
     return rows
 
 
-FIGURE_HEADER = ("screen", "program", "start ms (CPU)", "Add ms (CPU: own / rest)", "before MB",
+FIGURE_HEADER = ("screen (scale)", "program", "start ms (CPU)", "Add ms (CPU: own / rest)", "before MB",
                  "peak MB (pictures)", "settled MB (pictures)", "Add bytes/pixel",
                  "idle CPU ms", "idle wake-ups", "rest of session idle CPU ms / wake-ups",
                  "vs reference: start / Add / settled")
@@ -489,8 +545,8 @@ def memory_rows(results, size):
 
 def report(results, sizes, idle, repeat, exes, facts):
     program, reference = SUBJECTS[0].name, SUBJECTS[1].name
-    largest = max(sizes, key=lambda s: s[0] * s[1])
-    smallest = min(sizes, key=lambda s: s[0] * s[1])
+    largest = max(sizes, key=lambda s: (s.pixels, -s[2]))
+    smallest = min(sizes, key=lambda s: (s.pixels, s[2]))
     blocks = {s.name: results[largest][s.name]["blocks"] for s in SUBJECTS}
     overlay = {s.name: results[sizes[0]][s.name]["facts"] for s in SUBJECTS}
     exe_rows = [(name, f"{size:,}", f"{size / KIB:.0f} KiB") for name, size in exes.items() if size]
@@ -513,13 +569,17 @@ version 6 of the common controls. So the reference pays them too, and the
 *bare reference*, the same source built with `BARE_REFERENCE` (caption "Add",
 no texts, no manifest), shows what they cost. All three are built the same
 way (MinSizeRel, x86_64, `-static`) and run under Wine on a private Xvfb
-display with openbox and trayer, without a compositor.
+display with openbox and trayer, without a compositor, at display scales of
+100 % and 150 % (Wine's LogPixels 96 and 144). The screen sizes are physical
+pixels at both: the watermark's picture is the physical screen's, so it costs
+the same bytes at every scale, and the references draw their text at the
+scale's font size too.
 
 Regenerate this page and `docs/performance.png` with
 
 ```sh
-python3 bench/run.py                  # every size, {repeat} runs, {idle:g} s idle
-python3 bench/run.py --sizes 1920x1080 --repeat 3 --idle 10   # a quick look
+python3 bench/run.py                  # every size at 100 % and 150 %, {repeat} runs, {idle:g} s idle
+python3 bench/run.py --sizes 1920x1080 --dpis 144 --repeat 3 --idle 10   # a quick look
 python3 bench/run.py --report-only    # rewrite both from the last run's figures
 ```
 
@@ -540,7 +600,7 @@ programs' runs alternating). Every exit was {'by the tray icon' if clean else
 ## Figures
 
 Medians of {repeat} runs. A *picture* is one screen-sized 24-bit image,
-width × height × 3 bytes; MB are 10⁶ bytes.
+width × height × 3 bytes of physical pixels at every scale; MB are 10⁶ bytes.
 
 {table(FIGURE_HEADER, figures_rows(results, sizes))}
 
@@ -550,14 +610,14 @@ width × height × 3 bytes; MB are 10⁶ bytes.
 
 {table(("file", "bytes", "size"), exe_rows)}
 
-## Where the memory goes at {smallest[0]}x{smallest[1]}
+## Where the memory goes at {smallest.label}
 
 Resident MB after Add has settled, by mapping (`/proc/PID/smaps`), last run;
 the difference is the program's less the reference's:
 
 {table(("mapping", *(s.name for s in SUBJECTS), "difference"), memory_rows(results, smallest))}
 
-At {largest[0]}x{largest[1]}, the anonymous blocks of at least 1 MB (size,
+At {largest.label}, the anonymous blocks of at least 1 MB (size,
 resident), in bytes; a picture is {largest[0] * largest[1] * 3:,} bytes,
 Wine's window surface (32 bits a pixel) {largest[0] * largest[1] * 4:,}:
 
@@ -565,7 +625,7 @@ Wine's window surface (32 bits a pixel) {largest[0] * largest[1] * 4:,}:
 - {reference}: {", ".join(f"{s:,} ({r:,})" for s, r in blocks[reference]) or "none"}
 - {SUBJECTS[2].name}: {", ".join(f"{s:,} ({r:,})" for s, r in blocks[SUBJECTS[2].name]) or "none"}
 
-The overlays as the window system sees them ({sizes[0][0]}x{sizes[0][1]}, first
+The overlays as the window system sees them ({sizes[0].label}, first
 run): {"; ".join(f"{s.name} {overlay[s.name]}" for s in SUBJECTS)}.
 
 ## What each figure is
@@ -612,7 +672,10 @@ run): {"; ".join(f"{s.name} {overlay[s.name]}" for s in SUBJECTS)}.
 
 
 def draw(results, sizes):
-    series = {key: [(s.name, [(w * h / 1e6, results[(w, h)][s.name][key]) for w, h in sizes])
+    """The figures against the screen's pixels, at the smallest display scale measured."""
+    group = next(iter(by_scale(sizes).values()))
+    series = {key: [(s.name, [(screen.pixels / 1e6, results[screen][s.name][key])
+                              for screen in group])
                     for s in SUBJECTS] for key in ("add_ms", "settled_mb")}
     plot.draw(PLOT, [("Add to watermark", "ms", series["add_ms"]),
                      ("Settled memory after Add", "MB", series["settled_mb"])])
@@ -627,16 +690,16 @@ def print_summary(results, sizes, exes):
         print(f"{ok.strip('*'):5} {name}: {value}")
 
 
-def measure(sizes):
+def measure(screens):
     exes = {"Veltrani.exe (i686, shipped)": file_size(SHIPPED),
             "Veltrani.exe (x86_64, measured)": file_size(BUILD / "Veltrani.exe"),
             "reference.exe (x86_64)": file_size(SUBJECTS[1].exe),
             "bare-reference.exe (x86_64)": file_size(SUBJECTS[2].exe)}
     results = {}
-    for width, height in sizes:
-        print(f"{width}x{height}:", flush=True)
-        runs = measure_size(width, height, ARGS.repeat, ARGS.idle)
-        results[f"{width}x{height}"] = {name: medians(r) for name, r in runs.items()}
+    for screen in screens:
+        print(f"{screen.label}:", flush=True)
+        runs = measure_screen(screen, ARGS.repeat, ARGS.idle)
+        results[screen.key] = {name: medians(r) for name, r in runs.items()}
     return dict(repeat=ARGS.repeat, idle=ARGS.idle, exes=exes, facts=machine_facts(),
                 results=results)
 
@@ -647,14 +710,15 @@ def main():
     else:
         if not ARGS.no_build:
             build()
-        saved = measure([tuple(int(v) for v in s.split("x")) for s in ARGS.sizes.split(",")])
+        saved = measure([Screen.parse(f"{size}@{dpi}") for dpi in ARGS.dpis.split(",")
+                         for size in ARGS.sizes.split(",")])
         RESULTS.write_text(json.dumps(saved, indent=1))
-    sizes = [tuple(int(v) for v in key.split("x")) for key in saved["results"]]
-    results = {size: saved["results"][f"{size[0]}x{size[1]}"] for size in sizes}
+    sizes = [Screen.parse(key) for key in saved["results"]]
+    results = {screen: saved["results"][screen.key] for screen in sizes}
     exes = saved["exes"]
     report(results, sizes, saved["idle"], saved["repeat"], exes, saved["facts"])
     written = [DOC]
-    if len(sizes) >= 2:
+    if len(next(iter(by_scale(sizes).values()))) >= 2:
         draw(results, sizes)
         written.append(PLOT)
     print_summary(results, sizes, exes)

@@ -183,7 +183,7 @@ TEST_F(AccessibleTest, ControlsAreNamedByTheirCaptionsWithTheirRolesAndValues) {
 }
 
 TEST_F(AccessibleTest, PaletteItemsAreNamedByTheirColoursAndTellTheirState) {
-    HWND black = rt::CreateColorPicker(window_->hwnd, 10, 60, 60, 24, 0);
+    HWND black = rt::CreateColorPicker(window_->hwnd, 10, 60, 60, 24, 0, 96, rt::StockGuiFont());
     ASSERT_NE(black, nullptr);
     HWND palette = OpenPalette(black);
     ASSERT_NE(palette, nullptr);
