@@ -78,6 +78,8 @@ def arguments():
     parser.add_argument("--dpis", default=DPIS, help="comma-separated display scales, 96 = 100 %%")
     parser.add_argument("--repeat", type=int, default=5, help="runs per program and size")
     parser.add_argument("--idle", type=float, default=30.0, help="idle seconds with the overlay up")
+    parser.add_argument("--starts", type=int, default=15,
+                        help="start-only runs per program and size, besides the whole runs")
     parser.add_argument("--no-build", action="store_true", help="use the executables as built")
     parser.add_argument("--report-only", action="store_true",
                         help="rewrite the page and the plot from the last run's figures")
@@ -357,13 +359,33 @@ def warm_up(session, display, subject):
     process.wait()
 
 
-def measure_screen(screen, repeat, idle):
+def start_only(session, display, subject):
+    """The time from starting the program to its window being viewable, and no
+    more: the program is ended there."""
+    t0 = time.monotonic()
+    process = start(session, subject)
+    shown = Session.wait_for(lambda: display.viewable_window(subject.title), 60, 0.005)
+    started = time.monotonic() - t0
+    process.kill()
+    process.wait()
+    if not shown:
+        raise RuntimeError(f"{subject.name}: no window titled {subject.title!r}")
+    return started * 1000
+
+
+def measure_screen(screen, repeat, idle, starts):
     width, height, dpi = screen
     runs = {s.name: [] for s in SUBJECTS}
+    start_times = {s.name: [] for s in SUBJECTS}
     with Session(width, height, tray=True, dpi=dpi) as session, \
             Display(session.display) as display:
         for subject in SUBJECTS:
             warm_up(session, display, subject)
+        # Start-up under Wine scatters by tens of milliseconds from one start
+        # to the next, so it takes more starts than the whole runs give.
+        for _ in range(starts):
+            for subject in SUBJECTS:
+                start_times[subject.name].append(start_only(session, display, subject))
         for i in range(repeat):
             for subject in SUBJECTS:
                 run = one_run(session, display, subject, idle, check=i == 0)
@@ -374,7 +396,11 @@ def measure_screen(screen, repeat, idle):
                       f"start {run['start_ms']:.0f} ms, Add {run['add_ms']:.0f} ms, "
                       f"settled {run['settled_mb']:.1f} MB, peak {run['peak_mb']:.1f} MB{idled}",
                       flush=True)
-    return runs
+    for subject in SUBJECTS:
+        times = start_times[subject.name] + [r["start_ms"] for r in runs[subject.name]]
+        print(f"  {screen.label} {subject.name:14} start-up: median {statistics.median(times):.0f} ms "
+              f"of {len(times)} starts", flush=True)
+    return runs, start_times
 
 
 NUMERIC = ("start_ms", "start_cpu_ms", "add_ms", "add_cpu_ms", "add_others_cpu_ms", "before_mb",
@@ -382,8 +408,10 @@ NUMERIC = ("start_ms", "start_cpu_ms", "add_ms", "add_cpu_ms", "add_others_cpu_m
            "others_wakeups")
 
 
-def medians(runs):
+def medians(runs, start_times):
     out = {key: statistics.median(r[key] for r in runs) for key in NUMERIC if key in runs[0]}
+    out["start_ms"] = statistics.median(start_times + [r["start_ms"] for r in runs])
+    out["starts"] = len(start_times) + len(runs)
     out["clean_exit"] = all(r["clean_exit"] for r in runs)
     out["blocks"] = runs[-1]["blocks"]
     out["groups"] = runs[-1]["groups"]
@@ -551,6 +579,7 @@ def report(results, sizes, idle, repeat, exes, facts):
     overlay = {s.name: results[sizes[0]][s.name]["facts"] for s in SUBJECTS}
     exe_rows = [(name, f"{size:,}", f"{size / KIB:.0f} KiB") for name, size in exes.items() if size]
     clean = all(results[size][s.name]["clean_exit"] for size in sizes for s in SUBJECTS)
+    starts = results[sizes[0]][program].get("starts", repeat)
     text = f"""# Performance
 
 The program against a reference: `bench/reference/reference.cpp`, the least
@@ -632,7 +661,10 @@ run): {"; ".join(f"{s.name} {overlay[s.name]}" for s in SUBJECTS)}.
 
 - **start**: from starting `wine64 EXE` to the first window, titled as the
   program titles it, being viewable on the X display (polled every 5 ms
-  through libX11). In brackets the CPU time the process had used by then.
+  through libX11): the median of {starts} starts, {starts - repeat} of them
+  ended right there, since one start scatters from the next by tens of
+  milliseconds under Wine. In brackets the CPU time the process had used by
+  then, in the whole runs.
 - **Add**: from the XTEST press and release of Space on the focused Add
   button to the text colour 0x00F1AF16 showing in the screen area
   {TEXT_AREA[2]}x{TEXT_AREA[3]} at the top-left corner (the root window read
@@ -698,8 +730,8 @@ def measure(screens):
     results = {}
     for screen in screens:
         print(f"{screen.label}:", flush=True)
-        runs = measure_screen(screen, ARGS.repeat, ARGS.idle)
-        results[screen.key] = {name: medians(r) for name, r in runs.items()}
+        runs, start_times = measure_screen(screen, ARGS.repeat, ARGS.idle, ARGS.starts)
+        results[screen.key] = {name: medians(r, start_times[name]) for name, r in runs.items()}
     return dict(repeat=ARGS.repeat, idle=ARGS.idle, exes=exes, facts=machine_facts(),
                 results=results)
 
