@@ -607,7 +607,7 @@ scale's font size too.
 Regenerate this page and `docs/performance.png` with
 
 ```sh
-python3 bench/run.py                  # every size at 100 % and 150 %, {repeat} runs, {idle:g} s idle
+python3 bench/run.py --repeat {repeat} --idle {idle:g}   # as here: every size at 100 % and 150 %
 python3 bench/run.py --sizes 1920x1080 --dpis 144 --repeat 3 --idle 10   # a quick look
 python3 bench/run.py --report-only    # rewrite both from the last run's figures
 ```
