@@ -93,7 +93,7 @@ ARGS = arguments() if __name__ == "__main__" else None
 os.environ["WATERMARK_WINEPREFIX"] = ARGS.prefix if ARGS else str(ROOT / "build" / "bench-prefix")
 sys.path.insert(0, str(ROOT / "tests" / "e2e"))
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from session import PREFIX, WINE, Session  # noqa: E402
+from session import PREFIX, WINE, Session, set_display_scale, wine_environment  # noqa: E402
 from harness import unescape  # noqa: E402
 from process_usage import cpu_ms, status, wakeups  # noqa: E402
 from xdisplay import Display  # noqa: E402
@@ -732,6 +732,8 @@ def measure(screens):
         print(f"{screen.label}:", flush=True)
         runs, start_times = measure_screen(screen, ARGS.repeat, ARGS.idle, ARGS.starts)
         results[screen.key] = {name: medians(r, start_times[name]) for name, r in runs.items()}
+    # The prefix keeps the last scale; it is left at 100 %, where Wine starts.
+    set_display_scale(96, wine_environment())
     return dict(repeat=ARGS.repeat, idle=ARGS.idle, exes=exes, facts=machine_facts(),
                 results=results)
 

@@ -52,7 +52,7 @@ HWND CreateSystemControl(HWND parent, const wchar_t* className, const wchar_t* t
                          DWORD exStyle, const Geometry& at, HFONT font) {
     HWND control = CreateWindowExW(exStyle, className, text, style, at.left, at.top, at.width,
                                    at.height, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
-    if (control != nullptr) {
+    if (control != nullptr && font != nullptr) {
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     }
     return control;

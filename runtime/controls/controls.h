@@ -33,7 +33,8 @@ HWND CreateEditBox(HWND parent, const ControlData& data, const Geometry& at,
 HWND CreateButton(HWND parent, const ControlData& data, const Geometry& at, HFONT font);
 HWND CreateCanvas(HWND parent, const ControlData& data, const Geometry& at);
 
-// A child window of a system class, at `at`, showing its text in `font`.
+// A child window of a system class, at `at`, showing its text in `font`
+// (none: the control gives itself its font).
 HWND CreateSystemControl(HWND parent, const wchar_t* className, const wchar_t* text, DWORD style,
                          DWORD exStyle, const Geometry& at, HFONT font);
 // An edit box takes a new scale: its own font, if it has one, is made again.

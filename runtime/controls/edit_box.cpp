@@ -194,8 +194,9 @@ HWND CreateEditBox(HWND parent, const ControlData& data, const Geometry& at,
                    const DisplayScale& scale) {
     DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_LEFT;
     style |= data.multiline ? ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL : ES_AUTOHSCROLL;
+    // Its font comes once it is subclassed, which lays out its centred line.
     HWND edit =
-        CreateSystemControl(parent, L"EDIT", data.text, style, WS_EX_CLIENTEDGE, at, scale.guiFont);
+        CreateSystemControl(parent, L"EDIT", data.text, style, WS_EX_CLIENTEDGE, at, nullptr);
     if (edit == nullptr) {
         return nullptr;
     }

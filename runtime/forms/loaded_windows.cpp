@@ -13,12 +13,15 @@ namespace {
 std::vector<Window*> g_windows;
 bool g_loopEntered = false;
 
+template <class Predicate> Window* FirstWindow(Predicate matches) {
+    const auto found = std::find_if(g_windows.begin(), g_windows.end(), matches);
+    return found != g_windows.end() ? *found : nullptr;
+}
+
 } // namespace
 
 Window* FindLoadedWindow(const WindowData& form) {
-    const auto found = std::find_if(g_windows.begin(), g_windows.end(),
-                                    [&form](const Window* w) { return &w->form == &form; });
-    return found != g_windows.end() ? *found : nullptr;
+    return FirstWindow([&form](const Window* w) { return &w->form == &form; });
 }
 
 Window& LoadedWindow(const WindowData& form) {
@@ -32,19 +35,14 @@ Window* LoadedWindowByHandle(HWND hwnd) {
     if (hwnd == nullptr) {
         return nullptr;
     }
-    const auto found = std::find_if(g_windows.begin(), g_windows.end(),
-                                    [hwnd](const Window* w) { return w->hwnd == hwnd; });
-    return found != g_windows.end() ? *found : nullptr;
+    return FirstWindow([hwnd](const Window* w) { return w->hwnd == hwnd; });
 }
 
 Window* LoadedWindowByHook(HWINEVENTHOOK hook) {
     if (hook == nullptr) {
         return nullptr;
     }
-    const auto found = std::find_if(g_windows.begin(), g_windows.end(), [hook](const Window* w) {
-        return w->foregroundHook.get() == hook;
-    });
-    return found != g_windows.end() ? *found : nullptr;
+    return FirstWindow([hook](const Window* w) { return w->foregroundHook.get() == hook; });
 }
 
 std::size_t LoadedWindowCount() {

@@ -89,11 +89,7 @@ TEST_F(SettingsAtAnotherScale, IsLaidOutAgainAndKeepsTextsValuesFocusAndCaret) {
             << window_->controls[i].data->name;
     }
     EXPECT_EQ(GetFocus(), xBox);
-    DWORD start = 0;
-    DWORD end = 0;
-    SendMessageW(xBox, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-    EXPECT_EQ(start, 2u);
-    EXPECT_EQ(end, 2u);
+    EXPECT_EQ(Selection(xBox), std::make_pair(DWORD{2}, DWORD{2})) << "the caret stays put";
 
     // Back at 100 % everything is where it was, to the pixel.
     MoveToScale(window_->hwnd, 96, before);

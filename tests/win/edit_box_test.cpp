@@ -86,11 +86,7 @@ TEST_F(NumberBoxTest, BandsAreFrameAndAClickThereKeepsTheCaret) {
     const LPARAM band = MAKELPARAM(outer_.left + 20, outer_.top + top - 1);
     SendMessageW(box_, WM_NCLBUTTONDOWN, HitTest(20, top - 1), band);
     EXPECT_EQ(GetFocus(), box_);
-    DWORD start = 0;
-    DWORD end = 0;
-    SendMessageW(box_, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-    EXPECT_EQ(start, 2u);
-    EXPECT_EQ(end, 2u);
+    EXPECT_EQ(Selection(box_), std::make_pair(DWORD{2}, DWORD{2})) << "the caret stays put";
 }
 
 TEST_F(NumberBoxTest, BandsFollowTheBoxWhenItMovesAndGrows) {

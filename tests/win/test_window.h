@@ -4,6 +4,7 @@
 #include <shellapi.h>
 
 #include <span>
+#include <utility>
 
 #include "runtime/forms/form_data.h"
 #include "runtime/tray/tray_rules.h"
@@ -66,4 +67,12 @@ inline bool IconPresent(HWND window) {
     record.hWnd = window;
     record.uID = rt::TrayIconId;
     return Shell_NotifyIconA(NIM_MODIFY, &record) != FALSE;
+}
+
+// An edit box's selection, start and end; the caret where they meet.
+inline std::pair<DWORD, DWORD> Selection(HWND edit) {
+    DWORD start = 0;
+    DWORD end = 0;
+    SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    return {start, end};
 }
