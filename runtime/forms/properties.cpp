@@ -24,24 +24,29 @@ constexpr UINT QuietPlacement = SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDE
 
 // The geometry the program writes is physical pixels; from now on the
 // window, or the window of the control, keeps it whatever the display scale.
-void NotePlacedByProgram(HWND hwnd) {
+// A window whose own place or size is written keeps them against others too.
+void Place(HWND hwnd, int left, int top, int width, int height, UINT flags) {
     Window* window = LoadedWindowByHandle(hwnd);
-    if (window == nullptr) {
-        window = LoadedWindowByHandle(GetParent(hwnd));
-    }
     if (window != nullptr) {
         window->placedByProgram = true;
+        window->keepsPlace = true;
+        window->placing = true;
+        SetWindowPos(hwnd, nullptr, left, top, width, height, QuietPlacement | flags);
+        window->placing = false;
+        return;
     }
+    if (Window* parent = LoadedWindowByHandle(GetParent(hwnd)); parent != nullptr) {
+        parent->placedByProgram = true;
+    }
+    SetWindowPos(hwnd, nullptr, left, top, width, height, QuietPlacement | flags);
 }
 
 void Move(HWND window, int left, int top) {
-    NotePlacedByProgram(window);
-    SetWindowPos(window, nullptr, left, top, 0, 0, QuietPlacement | SWP_NOSIZE);
+    Place(window, left, top, 0, 0, SWP_NOSIZE);
 }
 
 void Resize(HWND window, int width, int height) {
-    NotePlacedByProgram(window);
-    SetWindowPos(window, nullptr, 0, 0, width, height, QuietPlacement | SWP_NOMOVE);
+    Place(window, 0, 0, width, height, SWP_NOMOVE);
 }
 
 // A control that tracks the mouse for its hot look (a themed button does)

@@ -3,6 +3,7 @@
 #include "runtime/forms/loaded_windows.h"
 #include "runtime/forms/window.h"
 #include "runtime/process/ending.h"
+#include "runtime/system/wine.h"
 
 namespace rt {
 
@@ -19,10 +20,11 @@ void PutOnTop(HWND window) {
     // that the list has first already changes nothing on the X screen, even
     // where another program's window has been raised over it there. Going
     // behind its neighbour, itself topmost so that the window never leaves
-    // the band, and then to the top restacks it for real. On Windows the
-    // screen shows the z-order the system lists: a window listed first is on
-    // top already, and the two moves leave it where it was.
-    if (GetWindow(window, GW_HWNDPREV) == nullptr) {
+    // the band, and then to the top restacks it for real. Windows shows the
+    // z-order it lists, so there the first move would only put the window
+    // behind its neighbour for a moment at every foreground change: it is
+    // made under Wine alone.
+    if (RunningUnderWine() && GetWindow(window, GW_HWNDPREV) == nullptr) {
         if (HWND next = GetWindow(window, GW_HWNDNEXT); next != nullptr && IsTopmost(next)) {
             SetWindowPos(window, next, 0, 0, 0, 0, InPlace);
         }

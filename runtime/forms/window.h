@@ -1,6 +1,7 @@
 #pragma once
 #include <windows.h>
 
+#include <optional>
 #include <vector>
 
 #include "runtime/controls/controls.h"
@@ -38,6 +39,13 @@ class Window {
     // that geometry is the program's, in physical pixels: a new display
     // scale no longer moves anything.
     bool placedByProgram = false;
+    // Once the program has written the window's own place or size, the
+    // window keeps them against moves that the program does not make
+    // (KeepPlacement in form_window.cpp). `placing` is set while the program
+    // moves it; `refusedPlacement` is the last rectangle refused.
+    bool keepsPlace = false;
+    bool placing = false;
+    std::optional<RECT> refusedPlacement;
     bool firstActivated = false;
     HWND lastFocus = nullptr;
     bool alwaysOnTop = false;

@@ -151,6 +151,48 @@ class X:
         self.run("mousemove", "--sync", x, y)
         self.run("click", "--repeat", repeat, "--delay", "80", button)
 
+    def shown(self, xid):
+        """What the X server says of an X window: its rectangle on the root window as
+        "left,top,width,height", whether it is viewable, whether it is override-redirect
+        (no window manager handles it) and whether a window manager has taken it in
+        (it has a WM_STATE)."""
+        info = subprocess.run(["xwininfo", "-id", xid], env=self.env, stdin=subprocess.DEVNULL,
+                              capture_output=True, text=True, timeout=30).stdout
+        fields = dict(line.strip().split(":", 1) for line in info.splitlines() if ":" in line)
+        if "Width" not in fields:
+            return None
+        rect = ",".join(fields[k].strip() for k in ("Absolute upper-left X", "Absolute upper-left Y",
+                                                    "Width", "Height"))
+        state = subprocess.run(["xprop", "-id", xid, "WM_STATE"], env=self.env,
+                               stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                               timeout=30).stdout
+        return dict(rect=rect, viewable="IsViewable" in fields["Map State"],
+                    override=fields["Override Redirect State"].strip() == "yes",
+                    managed=state.startswith("WM_STATE(WM_STATE)"))
+
+    def settled_rect(self, hwnd, screen):
+        """The top-level window's rectangle as "left,top,width,height" once the window
+        system has had its say: the X window that Wine shows it in is viewable, a window
+        manager has taken it in (unless it is override-redirect, which no manager
+        places), and the X server reports the rectangle that Wine reports before and
+        after asking it. A window that lies wholly off the screen Wine never maps, and
+        no manager sees it: its rectangle is Wine's. None if they do not agree in time."""
+        def reading():
+            before = (self.probe.fields("describe", hwnd) or {}).get("rect")
+            xid = (self.probe.fields("prop", hwnd, "__wine_x11_whole_window") or {}).get("prop")
+            if before is None or xid is None or int(xid, 16) == 0:
+                return None
+            shown = self.shown(xid)
+            if shown is None or (self.probe.fields("describe", hwnd) or {}).get("rect") != before:
+                return None
+            left, top, width, height = (int(v) for v in before.split(","))
+            if left >= screen[0] or top >= screen[1] or left + width <= 0 or top + height <= 0:
+                return None if shown["viewable"] else before
+            settled = shown["viewable"] and (shown["override"] or shown["managed"])
+            return before if settled and shown["rect"] == before else None
+
+        return wait_for(reading, 20)
+
     def screenshot(self, path):
         subprocess.run(["import", "-window", "root", str(path)], env=self.env, check=True,
                        stdin=subprocess.DEVNULL, capture_output=True, timeout=60)

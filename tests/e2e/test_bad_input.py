@@ -29,6 +29,7 @@ class BadInput(OverlayDriver):
                            and self.probe.find("", window["pid"]), 60)
         self.assertTrue(overlay, "Add put no overlay up")
         self.assertEqual(overlay["visible"], "1")
+        overlay = dict(overlay, rect=self.placed(overlay))
         self.assertIsNotNone(self.probe.fields("describe", overlay["hwnd"]), "the program answers")
         if end_by_tray:
             icons = wait_for(self.tray_icons, 10)

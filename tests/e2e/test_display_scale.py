@@ -54,10 +54,12 @@ def measure(session):
         overlay = wait_for(lambda: (probe.find(SETTINGS_TITLE) or {}).get("visible") == "0"
                            and probe.find("", window["pid"]), 15)
         assert overlay, "Space on 添加 put no overlay up"
+        placed = x.settled_rect(overlay["hwnd"], SCREEN)
+        assert placed, "Wine and the X server do not agree on the overlay's place"
         rows = wait_for(lambda: inked_rows(session), 10)
         return dict(window=rect(window["rect"]), client=rect(window["client"]),
                     controls=[c["rect"] for c in children], labels=labels, tab_order=tab_order,
-                    overlay=rect(overlay["rect"]), text_height=rows[-1] - rows[0] + 1 if rows else 0)
+                    overlay=rect(placed), text_height=rows[-1] - rows[0] + 1 if rows else 0)
     finally:
         program.kill()
 

@@ -44,7 +44,13 @@ class OverlayDriver(SessionTest):
         self.assertTrue(settings, "Add hides the settings window")
         overlay = wait_for(lambda: self.probe.find("", program_window["pid"]), 15)
         self.assertIsNotNone(overlay, "no overlay window")
-        return overlay
+        return dict(overlay, rect=self.placed(overlay))
+
+    def placed(self, overlay):
+        """The overlay's rectangle once the window manager has had its say, if any."""
+        rect = self.x.settled_rect(overlay["hwnd"], self.size)
+        self.assertIsNotNone(rect, "Wine and the X server do not agree on the overlay's place")
+        return rect
 
     def shows(self, area, *colours):
         """Whether the screen shows every one of the colours in the area."""
@@ -138,13 +144,6 @@ class OverlayTest(OverlayDriver):
             "the text is drawn in the picked red")
         program.kill()
 
-    def test_positions_are_clamped_and_kept_and_empty_boxes_give_zero(self):
-        program, window, _ = self.open_settings()
-        # From the button: text, picker, font size (emptied), X, Y.
-        overlay = self.add(window, [(3, ""), (1, "40000"), (1, "-20")])
-        self.assertEqual(overlay["rect"], "32627,-20,1920,1080")
-        program.kill()
-
     def test_empty_positions_cover_the_whole_screen(self):
         program, window, _ = self.open_settings()
         overlay = self.add(window, [(4, ""), (1, "")])
@@ -201,6 +200,36 @@ class OverlayTest(OverlayDriver):
         self.assertTrue(wait_for(quiet, 60, 0),
                         f"the process ran during every {IDLE_SECONDS} s span for a minute")
         program.kill()
+
+
+# X and Y as typed (None: the default left in the box), and where the overlay
+# then stands. A window manager keeps the windows it manages inside the
+# screen; the overlay is meant to stand partly off it, and wholly off it when
+# clamped. An emptied font-size box gives 0.
+POSITIONS = [
+    (None, None, "1405,770,1920,1080"),
+    ("100", "100", "100,100,1920,1080"),
+    ("-100", "-20", "-100,-20,1920,1080"),
+    ("40000", "-20", "32627,-20,1920,1080"),
+    ("", "", "0,0,1920,1080"),
+]
+
+
+class PlacementTest(OverlayDriver):
+    def test_the_overlay_stands_at_x_and_y_once_the_window_manager_had_its_say(self):
+        for x, y, rect in POSITIONS:
+            with self.subTest(x=x, y=y):
+                program, window, _ = self.open_settings()
+                try:
+                    # From the button: text, picker, font size (emptied), X, Y.
+                    edits = [] if x is None else [(3, ""), (1, x), (1, y)]
+                    self.assertEqual(self.add(window, edits)["rect"], rect)
+                finally:
+                    program.kill()  # its overlay would cover the next case
+
+
+class PlacementAt150Percent(PlacementTest):
+    dpi = 144
 
 
 if __name__ == "__main__":

@@ -2,10 +2,15 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <memory>
 #include <thread>
+#include <type_traits>
+#include <vector>
 
 #include "runtime/forms/topmost.h"
 #include "runtime/forms/window.h"
+#include "runtime/system/wine.h"
 #include "test_window.h"
 
 namespace {
@@ -107,5 +112,51 @@ TEST_P(KeepOnTopTest, PutsItBackOnTopWithoutActivatingMovingOrSizingIt) {
 
 INSTANTIATE_TEST_SUITE_P(After, KeepOnTopTest, ::testing::ValuesIn(Events),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The places in the z-order that the window was asked to go to, in order.
+std::vector<HWND> g_insertedAfter;
+HWND g_watched = nullptr;
+
+LRESULT CALLBACK RecordZOrderMoves(int code, WPARAM wParam, LPARAM lParam) {
+    const auto* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (code == HC_ACTION && call->hwnd == g_watched && call->message == WM_WINDOWPOSCHANGING) {
+        const auto* pos = reinterpret_cast<const WINDOWPOS*>(call->lParam);
+        if (!(pos->flags & SWP_NOZORDER)) {
+            g_insertedAfter.push_back(pos->hwndInsertAfter);
+        }
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+struct HookDeleter {
+    void operator()(HHOOK hook) const { UnhookWindowsHookEx(hook); }
+};
+
+// Listed first already, the window goes behind its topmost neighbour and
+// back to the top under Wine, whose X screen may show another window over
+// it all the same; on Windows it only goes to the top.
+TEST_P(KeepOnTopTest, AWindowListedFirstStepsBehindItsNeighbourUnderWineAlone) {
+    SetWindowPos(window_->hwnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    ASSERT_EQ(GetWindow(window_->hwnd, GW_HWNDPREV), nullptr);
+    ASSERT_EQ(GetWindow(window_->hwnd, GW_HWNDNEXT), other_);
+    g_insertedAfter.clear();
+    g_watched = window_->hwnd;
+    const std::unique_ptr<std::remove_pointer_t<HHOOK>, HookDeleter> hook(
+        SetWindowsHookExW(WH_CALLWNDPROC, RecordZOrderMoves, nullptr, GetCurrentThreadId()));
+    ASSERT_NE(hook, nullptr);
+
+    GetParam().raise(window_->hwnd, other_);
+
+    EXPECT_TRUE(PumpUntil(
+        [] { return !g_insertedAfter.empty() && g_insertedAfter.back() == HWND_TOPMOST; }));
+    const bool behind =
+        std::find(g_insertedAfter.begin(), g_insertedAfter.end(), other_) != g_insertedAfter.end();
+    // Wine's ntdll, and no other, exports wine_get_version.
+    const bool underWine =
+        GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+    EXPECT_EQ(rt::RunningUnderWine(), underWine);
+    EXPECT_EQ(behind, underWine);
+    EXPECT_TRUE(Above(window_->hwnd, other_));
+}
 
 } // namespace

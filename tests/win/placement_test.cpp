@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include "runtime/forms/properties.h"
+#include "runtime/forms/window.h"
+#include "test_window.h"
+
+namespace {
+
+constexpr rt::WindowData BorderlessForm = [] {
+    rt::WindowData form = HiddenTestForm;
+    form.border = rt::Border::None;
+    return form;
+}();
+
+POINT TopLeft(HWND window) {
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    return {rect.left, rect.top};
+}
+
+// Someone other than the program moves the window, as Wine does when the X
+// window manager has placed it.
+void MoveFromOutside(HWND window, int left, int top) {
+    SetWindowPos(window, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+bool At(HWND window, LONG left, LONG top) {
+    const POINT now = TopLeft(window);
+    return now.x == left && now.y == top;
+}
+
+TEST(Placement, AWindowThatTheProgramPlacedGoesBackOnceAndGivesInToAMoveAskedTwice) {
+    rt::Window* window = rt::LoadWindow(BorderlessForm);
+    ASSERT_NE(window, nullptr);
+    const HWND hwnd = window->hwnd;
+    rt::SetLeft(hwnd, 1405);
+    rt::SetTop(hwnd, 770);
+    ASSERT_TRUE(At(hwnd, 1405, 770));
+
+    MoveFromOutside(hwnd, 0, 0);
+    EXPECT_TRUE(At(hwnd, 1405, 770)) << "a move that the program did not make is refused";
+    MoveFromOutside(hwnd, 200, 100);
+    EXPECT_TRUE(At(hwnd, 1405, 770)) << "so is another one";
+    MoveFromOutside(hwnd, 200, 100);
+    EXPECT_TRUE(At(hwnd, 200, 100)) << "the same move asked for twice in a row is granted";
+
+    rt::SetLeft(hwnd, 100);
+    rt::SetTop(hwnd, -20);
+    EXPECT_TRUE(At(hwnd, 100, -20)) << "the program's own moves always pass";
+    rt::SetWidth(hwnd, 640);
+    RECT rect{};
+    GetWindowRect(hwnd, &rect);
+    EXPECT_EQ(rect.right - rect.left, 640);
+    SetWindowPos(hwnd, nullptr, 0, 0, 10, 10, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    GetWindowRect(hwnd, &rect);
+    EXPECT_EQ(rect.right - rect.left, 640) << "its size is kept as well";
+    DestroyWindow(hwnd);
+}
+
+TEST(Placement, AWindowThatTheProgramNeverPlacedMovesAtOnce) {
+    rt::Window* window = rt::LoadWindow(BorderlessForm);
+    ASSERT_NE(window, nullptr);
+    MoveFromOutside(window->hwnd, 30, 40);
+    EXPECT_TRUE(At(window->hwnd, 30, 40));
+    DestroyWindow(window->hwnd);
+}
+
+} // namespace
