@@ -122,21 +122,44 @@ def differing_runs(a, b):
     return runs
 
 
+def text_lines(data):
+    """The lines of a text file, or None for a binary one."""
+    try:
+        text = data.decode()
+    except UnicodeDecodeError:
+        return None
+    return None if "\0" in text else text.splitlines()
+
+
 def describe(a, b, limit=12):
-    """Lines that say where b differs from a; none when they are the same."""
+    """Lines that say where b differs from a; none when they are the same.
+    A text file is compared by lines; a binary one by runs of differing
+    bytes, gathered by the field, section or record they fall in."""
     if a == b:
         return []
+    lines_a, lines_b = text_lines(a), text_lines(b)
+    if lines_a is not None and lines_b is not None:
+        changed = [(i, x, y) for i, (x, y) in enumerate(zip(lines_a, lines_b)) if x != y]
+        lines = [f"line {i + 1}: {x!r} / {y!r}" for i, x, y in changed[:limit]]
+        if len(lines_a) != len(lines_b):
+            lines.append(f"{len(lines_a)} and {len(lines_b)} lines")
+        return lines
     lines = []
     if len(a) != len(b):
         lines.append(f"sizes differ: {len(a)} and {len(b)} bytes")
     regions = regions_of(a)
     starts = [start for start, _ in regions]
-    runs = differing_runs(a, b)
-    for start, end in runs[:limit]:
-        region_start, name = regions[max(bisect.bisect_right(starts, start) - 1, 0)]
-        lines.append(f"0x{start:06x}..0x{end - 1:06x} ({end - start} bytes): "
-                     f"{name} +0x{start - region_start:x}: {a[start:end][:8].hex()} / "
-                     f"{b[start:end][:8].hex()}")
-    if len(runs) > limit:
-        lines.append(f"... and {len(runs) - limit} more runs of differing bytes")
+    groups = {}
+    for start, end in differing_runs(a, b):
+        region = regions[max(bisect.bisect_right(starts, start) - 1, 0)]
+        first, runs, count = groups.get(region, ((start, end), 0, 0))
+        groups[region] = (first, runs + 1, count + end - start)
+    for (region_start, name), ((start, end), runs, count) in list(groups.items())[:limit]:
+        line = (f"0x{start:06x}: {name} +0x{start - region_start:x}: "
+                f"{a[start:end][:8].hex()} / {b[start:end][:8].hex()}")
+        if runs > 1:
+            line += f" (the first of {runs} runs, {count} bytes in all)"
+        lines.append(line)
+    if len(groups) > limit:
+        lines.append(f"... and differences in {len(groups) - limit} more places")
     return lines

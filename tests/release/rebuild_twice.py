@@ -133,7 +133,9 @@ def main():
                     failed = True
                 releases.append(files)
             first, second = releases
-            for name in sorted(set(first) | set(second)):
+            # The program first: a difference there explains the others.
+            for name in sorted(set(first) | set(second), key=lambda name: (name != "Veltrani.exe",
+                                                                         name == "SHA256SUMS")):
                 if name not in first or name not in second:
                     print(f"FAIL {preset}: {name} comes out of one build only")
                     failed = True
