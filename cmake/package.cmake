@@ -10,7 +10,9 @@
 # The zip's bytes follow from the files alone: the entries in name order,
 # each dated to the commit (SOURCE_DATE_EPOCH when it is set, as
 # distributions set it), whatever the clock, the time zone or the umask.
-if(DEFINED ENV{SOURCE_DATE_EPOCH})
+# Only the checkout's own history counts: a source archive unpacked inside
+# some other repository must not take that one's date.
+if(NOT "$ENV{SOURCE_DATE_EPOCH}" STREQUAL "")
   set(epoch $ENV{SOURCE_DATE_EPOCH})
 elseif(git AND EXISTS ${source_dir}/.git)
   execute_process(COMMAND ${git} log -1 --format=%ct
@@ -25,7 +27,7 @@ endif()
 
 get_filename_component(release_dir ${program} DIRECTORY)
 set(zip ${release_dir}/${zip_name})
-file(REMOVE ${zip})
+file(REMOVE ${zip} ${release_dir}/SHA256SUMS)
 if(python)
   execute_process(COMMAND ${python} ${CMAKE_CURRENT_LIST_DIR}/write_zip.py ${zip} ${epoch}
                           ${program} ${documents}
