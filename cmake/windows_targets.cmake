@@ -20,11 +20,4 @@ endif()
 add_subdirectory(tests/e2e)
 add_subdirectory(bench)
 
-# A zip of the program with its READMEs and licence:
-#   cmake --build --preset win32 --target package
-install(TARGETS Veltrani RUNTIME DESTINATION .)
-install(FILES README.md README.zh-CN.md LICENSE DESTINATION .)
-set(CPACK_GENERATOR ZIP)
-set(CPACK_PACKAGE_FILE_NAME "Veltrani-${PROJECT_VERSION}-${CMAKE_SYSTEM_PROCESSOR}")
-set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
-include(CPack)
+include(cmake/release.cmake)

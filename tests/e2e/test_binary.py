@@ -1,6 +1,7 @@
-"""The shipped executables are safe, self-contained Windows binaries: ASLR and
-DEP on (high-entropy ASLR too on x86_64), a GUI subsystem, imports from
-Windows system DLLs only, and no section both writable and executable."""
+"""The shipped executables are safe, self-contained Windows binaries of under
+400 KB: ASLR and DEP on (high-entropy ASLR too on x86_64), a GUI subsystem,
+imports from Windows system DLLs only, and no section both writable and
+executable."""
 
 import struct
 import unittest
@@ -100,6 +101,7 @@ class ShippedBinaries(unittest.TestCase):
         path = ROOT / "build" / build / "Veltrani.exe"
         pe = PeFile(path)
         self.assertEqual(pe.is64, is64)
+        self.assertLess(len(pe.data), 400 * 1024, "one file of under 400 KB")
         self.assertEqual(pe.subsystem, GUI_SUBSYSTEM, "no console window")
         flags = pe.dll_characteristics
         self.assertTrue(flags & DYNAMIC_BASE, "ASLR")
