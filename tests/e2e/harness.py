@@ -284,10 +284,14 @@ class SessionTest(unittest.TestCase):
         is of the class), wherever the window and its scale have put it."""
         control = self.control(window, text, cls)
         self.assertIsNotNone(control, f"no control {text or cls}")
+        self.click_middle(window, control)
+        return control
+
+    def click_middle(self, window, control):
+        """Clicks the middle of a control of the window, as the probe listed it."""
         ox, oy = origin(window)
         left, top, width, height = control["rect"]
         self.x.click(ox + left + width // 2, oy + top + height // 2)
-        return control
 
     def focused(self, window):
         return (self.probe.focus(window["hwnd"]) or {}).get("focus")

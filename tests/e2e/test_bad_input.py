@@ -10,15 +10,18 @@ from test_overlay import OverlayDriver
 class BadInput(OverlayDriver):
     def run_case(self, text=None, font=None, x=None, y=None, end_by_tray=False):
         program, window, _ = self.open_settings()
-        # Each box by the text it starts with.
+        # Each control by the text it starts with, found before anything is
+        # pasted: while the program lays out a long text it answers nobody,
+        # and the probe would read no control's text.
+        controls = {c["text"]: c for c in self.probe.children(window["hwnd"])}
         boxes = [("K7MQ:Qorvath", text), ("25", font), ("1405", x), ("770", y)]
         for shown, value in boxes:
             if value is not None:
-                self.click_control(window, text=shown)
+                self.click_middle(window, controls[shown])
                 self.x.key("ctrl+Home", "shift+ctrl+End", "Delete")
                 if value:
                     self.x.paste(value)
-        self.click_control(window, text="添加")
+        self.click_middle(window, controls["添加"])
         overlay = wait_for(lambda: (self.probe.find(SETTINGS_TITLE) or {}).get("visible") == "0"
                            and self.probe.find("", window["pid"]), 60)
         self.assertTrue(overlay, "Add put no overlay up")
