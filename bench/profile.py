@@ -18,13 +18,12 @@ import sys
 import time
 from pathlib import Path
 
-ROOT = Path(__file__).resolve().parents[1]
-os.environ["WATERMARK_WINEPREFIX"] = str(ROOT / "build" / "bench-prefix")
-sys.path.insert(0, str(ROOT / "tests" / "e2e"))
 sys.path.insert(0, str(Path(__file__).resolve().parent))
+# measure comes first: it puts the test harness on the path and chooses the
+# benchmark's Wine prefix before session.py is imported.
+import measure  # noqa: E402
 from session import WINE, Session  # noqa: E402
 from xdisplay import Display  # noqa: E402
-import run  # noqa: E402
 
 DEBUG_KEY = r"HKCU\Software\Wine\Debug"
 LINE = re.compile(r"^(\d+\.\d+):\w+:(Call|Ret)\s+(.*)$")
@@ -36,20 +35,21 @@ def trace(session, display, subject, log_path):
         process = subprocess.Popen([WINE, str(subject.exe)], env=env, stdin=subprocess.DEVNULL,
                                    stdout=subprocess.DEVNULL, stderr=log)
         window = Session.wait_for(lambda: display.viewable_window(subject.title), 120, 0.01)
-        run.xdotool(session, "windowactivate", "--sync", window)
+        measure.xdotool(session, "windowactivate", "--sync", window)
         time.sleep(2)
         for key in subject.preparation:
-            run.xdotool(session, "key", key)
+            measure.xdotool(session, "key", key)
             time.sleep(0.06)
         time.sleep(1)
         log.flush()
         start = os.path.getsize(log_path)
-        display.tap(run.KEYSYM_SPACE)
-        Session.wait_for(lambda: display.has_colour(*run.TEXT_AREA, run.TEXT_COLOUR), 120, 0.003)
+        display.tap(measure.KEYSYM_SPACE)
+        Session.wait_for(lambda: display.has_colour(*measure.TEXT_AREA, measure.TEXT_COLOUR),
+                         120, 0.003)
         time.sleep(1)
         log.flush()
         end = os.path.getsize(log_path)
-        run.end(session, process)
+        measure.end(session, process)
     with open(log_path, "rb") as log:
         log.seek(start)
         return log.read(end - start).decode("utf-8", "replace").splitlines()
@@ -85,13 +85,14 @@ def main():
     parser.add_argument("--least", type=float, default=3.0, help="shortest call shown, ms")
     args = parser.parse_args()
     width, height = (int(v) for v in args.size.split("x"))
-    names = ";".join(s.exe.name.lower() for s in run.SUBJECTS)
+    names = ";".join(s.exe.name.lower() for s in measure.SUBJECTS)
     with Session(width, height) as session, Display(session.display) as display:
         subprocess.run([WINE, "reg", "add", DEBUG_KEY, "/v", "RelayFromInclude", "/t", "REG_SZ",
                         "/d", names, "/f"], env=session.env, capture_output=True)
         try:
-            for subject in run.SUBJECTS:
-                lines = trace(session, display, subject, run.BUILD / f"relay-{subject.name}.log")
+            for subject in measure.SUBJECTS:
+                log = measure.BUILD / f"relay-{subject.name}.log"
+                lines = trace(session, display, subject, log)
                 print(f"{subject.name} at {width}x{height}:")
                 for began, depth, name, took in calls(lines):
                     if took >= args.least:

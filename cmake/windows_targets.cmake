@@ -9,7 +9,8 @@ endforeach()
 
 add_executable(Veltrani WIN32 app/main.cpp resources/app.rc)
 target_compile_options(Veltrani PRIVATE ${no_exceptions})
-target_link_libraries(Veltrani PRIVATE ${program_objects} ${windows_libraries})
+target_compile_options(rt_library_errors PRIVATE ${no_exceptions})
+target_link_libraries(Veltrani PRIVATE rt_library_errors ${program_objects} ${windows_libraries})
 target_link_options(Veltrani PRIVATE ${windows_link_options})
 
 # The tests need GoogleTest's sources; on Windows point WATERMARK_GTEST_DIR at a copy.

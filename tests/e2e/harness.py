@@ -22,6 +22,28 @@ def wait_for(condition, timeout=20.0, interval=0.1):
     return Session.wait_for(condition, timeout, interval)
 
 
+def origin(window):
+    """Where the window's client area starts on the screen, as (x, y)."""
+    return tuple(int(v) for v in window["origin"].split(","))
+
+
+def tray_icons(session):
+    """Centres of the docked notification icons: small viewable X windows of
+    Wine's explorer."""
+    def xdotool(*args):
+        return subprocess.run(["xdotool", *args], env=session.env, stdin=subprocess.DEVNULL,
+                              capture_output=True, text=True, timeout=30).stdout
+
+    icons = []
+    for xid in xdotool("search", "--onlyvisible", "--class", "explorer.exe").split():
+        values = dict(line.split("=", 1) for line in
+                      xdotool("getwindowgeometry", "--shell", xid).split())
+        if values and 8 <= int(values["WIDTH"]) <= 64 and 8 <= int(values["HEIGHT"]) <= 64:
+            icons.append((int(values["X"]) + int(values["WIDTH"]) // 2,
+                          int(values["Y"]) + int(values["HEIGHT"]) // 2))
+    return icons
+
+
 def unescape(text):
     out, i = [], 0
     while i < len(text):
@@ -298,6 +320,20 @@ class SessionTest(unittest.TestCase):
             if (text is None or child["text"] == text) and (cls is None or child["cls"] == cls):
                 return child
         return None
+
+    def click_control(self, window, text=None, cls=None):
+        """Clicks the middle of the window's control that shows the text (or
+        is of the class), wherever the window and its scale have put it."""
+        control = self.control(window, text, cls)
+        self.assertIsNotNone(control, f"no control {text or cls}")
+        self.click_middle(window, control)
+        return control
+
+    def click_middle(self, window, control):
+        """Clicks the middle of a control of the window, as the probe listed it."""
+        ox, oy = origin(window)
+        left, top, width, height = control["rect"]
+        self.x.click(ox + left + width // 2, oy + top + height // 2)
 
     def focused(self, window):
         return (self.probe.focus(window["hwnd"]) or {}).get("focus")

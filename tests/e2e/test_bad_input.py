@@ -8,23 +8,20 @@ from test_overlay import OverlayDriver
 
 
 class BadInput(OverlayDriver):
-    def paste_into(self, window, rect, text):
-        ox, oy = (int(v) for v in window["origin"].split(","))
-        left, top, width, height = rect
-        self.x.click(ox + left + width // 2, oy + top + height // 2)
-        self.x.key("ctrl+Home", "shift+ctrl+End", "Delete")
-        if text:
-            self.x.paste(text)
-
     def run_case(self, text=None, font=None, x=None, y=None, end_by_tray=False):
         program, window, _ = self.open_settings()
-        boxes = [((11, 152, 308, 88), text), ((88, 72, 56, 32), font),
-                 ((152, 72, 80, 32), x), ((240, 72, 80, 32), y)]
-        for rect, value in boxes:
+        # Each control by the text it starts with, found before anything is
+        # pasted: while the program lays out a long text it answers nobody,
+        # and the probe would read no control's text.
+        controls = {c["text"]: c for c in self.probe.children(window["hwnd"])}
+        boxes = [("K7MQ:Qorvath", text), ("25", font), ("1405", x), ("770", y)]
+        for shown, value in boxes:
             if value is not None:
-                self.paste_into(window, rect, value)
-        ox, oy = (int(v) for v in window["origin"].split(","))
-        self.x.click(ox + 117 + 48, oy + 262 + 20)
+                self.click_middle(window, controls[shown])
+                self.x.key("ctrl+Home", "shift+ctrl+End", "Delete")
+                if value:
+                    self.x.paste(value)
+        self.click_middle(window, controls["添加"])
         overlay = wait_for(lambda: (self.probe.find(SETTINGS_TITLE) or {}).get("visible") == "0"
                            and self.probe.find("", window["pid"]), 60)
         self.assertTrue(overlay, "Add put no overlay up")

@@ -1,10 +1,9 @@
 """Add puts the watermark on the desktop; the tray icon is the only way out."""
 
-import subprocess
 import time
 import unittest
 
-from harness import SETTINGS_TITLE, SessionTest, wait_for
+from harness import SETTINGS_TITLE, SessionTest, origin, tray_icons, wait_for
 from process_usage import cpu_ms, wakeups
 
 WS_EX_TOPMOST, WS_EX_TRANSPARENT, WS_EX_TOOLWINDOW, WS_EX_LAYERED = 0x8, 0x20, 0x80, 0x80000
@@ -15,7 +14,10 @@ TEXT_COLOUR = (0x16, 0xAF, 0xF1)
 KEY_COLOUR = (0x00, 0x88, 0xFF)
 COVER_COLOUR = (0x00, 0xFF, 0x00)  # the probe's covering window
 TEXT_AREA = (1405, 770, 240, 48)  # where the default values put the text
-ADD_BUTTON = (117 + 48, 262 + 20)  # the centre of 添加, in the settings window's client area
+PICKER_CLASS = "rt.ColorPicker"
+# The red cell, third row, first column, in the palette's client area: 4-pixel
+# margins and 20-pixel cells at 100 %.
+RED_CELL = (4 + 10, 4 + 2 * 20 + 10)
 IDLE_SECONDS = 5
 
 
@@ -58,18 +60,7 @@ class OverlayDriver(SessionTest):
         return all(colour in seen for colour in colours)
 
     def tray_icons(self):
-        """The docked notification icons: small viewable X windows of Wine's explorer."""
-        out = subprocess.run(["xdotool", "search", "--onlyvisible", "--class", "explorer.exe"],
-                             env=self.session.env, capture_output=True, text=True).stdout.split()
-        icons = []
-        for xid in out:
-            geometry = subprocess.run(["xdotool", "getwindowgeometry", "--shell", xid],
-                                      env=self.session.env, capture_output=True, text=True).stdout
-            values = dict(line.split("=", 1) for line in geometry.split())
-            if 8 <= int(values["WIDTH"]) <= 64 and 8 <= int(values["HEIGHT"]) <= 64:
-                icons.append((int(values["X"]) + int(values["WIDTH"]) // 2,
-                              int(values["Y"]) + int(values["HEIGHT"]) // 2))
-        return icons
+        return tray_icons(self.session)
 
 
 class OverlayTest(OverlayDriver):
@@ -124,19 +115,18 @@ class OverlayTest(OverlayDriver):
 
     def test_picked_colour_and_chinese_text_reach_the_screen(self):
         program, window, _ = self.open_settings()
-        ox, oy = (int(v) for v in window["origin"].split(","))
-        self.x.click(ox + 100, oy + 200)  # into the text box
+        self.click_control(window, text="K7MQ:Qorvath")
         self.x.key("ctrl+Home", "shift+ctrl+End", "Delete")
         self.x.paste("水印")
         self.assertTrue(wait_for(lambda: self.control(window, text="水印"), 5),
                         [c["text"] for c in self.probe.children(window["hwnd"])][-2])
         palette = lambda: self.probe.fields("findclass", PALETTE_CLASS, window["pid"])
-        self.x.click(ox + 8 + 36, oy + 72 + 16)  # the colour picker drops its palette
+        self.click_control(window, cls=PICKER_CLASS)  # drops its palette
         self.assertTrue(wait_for(lambda: (palette() or {}).get("visible") == "1", 5), "no palette")
-        # The red cell: third row, first column, below the picker's bottom-left corner.
-        self.x.click(ox + 8 + 1 + 14, oy + 104 + 1 + 54)
+        px, py = origin(palette())
+        self.x.click(px + RED_CELL[0], py + RED_CELL[1])
         self.assertTrue(wait_for(lambda: palette() is None, 5), "a picked cell closes the palette")
-        self.x.click(ox + 117 + 48, oy + 262 + 20)  # 添加
+        self.click_control(window, text="添加")
         overlay = wait_for(lambda: self.probe.find("", window["pid"]), 15)
         self.assertIsNotNone(overlay)
         self.assertTrue(wait_for(lambda: (255, 0, 0) in [
@@ -186,8 +176,7 @@ class OverlayTest(OverlayDriver):
 
     def test_no_cpu_time_while_the_watermark_stands_and_the_pointer_rests_on_add(self):
         program, window, _ = self.open_settings()
-        ox, oy = (int(v) for v in window["origin"].split(","))
-        self.x.click(ox + ADD_BUTTON[0], oy + ADD_BUTTON[1])  # and the pointer stays there
+        self.click_control(window, text="添加")  # and the pointer stays there
         self.assertTrue(wait_for(lambda: self.shows(TEXT_AREA, TEXT_COLOUR), 15))
         pid = program.process.pid
 

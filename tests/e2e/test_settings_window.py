@@ -25,6 +25,29 @@ CAPTIONS = {
     "内容：": "K7MQ:Qorvath",
 }
 
+# What the user sees at 100 %: every control, from the top of the stacking
+# order down, by what it shows (the colour picker: "picker"), and its place
+# in the window's client area as left, top, width and height.
+LAYOUT_AT_100_PERCENT = [
+    ("4、快乐分享，快乐交流", (8, 447, 144, 24)),
+    ("3、软件就是个工具，有用就行", (8, 423, 304, 16)),
+    ("2、工具不是给您写的，不是所有人都像您一样厉害，您觉得    垃圾自己写一个出来给大家用。",
+     (8, 391, 320, 32)),
+    ("1、喜欢就用，不喜欢就不用，有能力自行DIY，说的很清楚", (8, 367, 320, 16)),
+    ("纵向坐标 y：", (240, 48, 72, 24)),
+    ("770", (240, 72, 80, 32)),
+    ("版本:v3.0", (272, 472, 64, 32)),
+    ("横向坐标 X：", (152, 48, 72, 24)),
+    ("1405", (152, 72, 80, 32)),
+    ("25", (88, 72, 56, 32)),
+    ("字号：", (90, 48, 96, 24)),
+    ("颜色：", (16, 48, 96, 24)),
+    ("picker", (8, 72, 72, 32)),
+    ("内容：", (16, 128, 192, 24)),
+    ("K7MQ:Qorvath", (11, 152, 308, 88)),
+    ("添加", (117, 262, 96, 40)),
+]
+
 
 def inside(inner, outer):
     (il, it, iw, ih), (ol, ot, ow, oh) = inner, outer
@@ -69,6 +92,14 @@ class SettingsWindowOnFullHd(SessionTest):
         self.assertEqual(len(children), CONTROL_COUNT)
         multiline = [c for c in children if c["cls"].lower() == "edit" and c["style"] & ES_MULTILINE]
         self.assertEqual([c["text"] for c in multiline], ["K7MQ:Qorvath"])
+
+    def test_every_control_sits_at_its_place(self):
+        _, window, _ = self.open_settings()
+        children = self.probe.children(window["hwnd"])
+        self.assertEqual([name(c) for c in children], [shown for shown, _ in LAYOUT_AT_100_PERCENT])
+        for child, (shown, rect) in zip(children, LAYOUT_AT_100_PERCENT):
+            with self.subTest(control=shown):
+                self.assertEqual(child["rect"], rect)
 
     def test_every_label_shows_its_whole_text(self):
         # Measured in each label's own font: a text wider or taller than its

@@ -41,7 +41,12 @@ class SettingsAtAnotherScale : public ::testing::Test {
         ASSERT_NE(window_, nullptr);
         ASSERT_EQ(window_->dpi, rt::BaseDpi) << "the tests run at 100 %";
     }
-    void TearDown() override { DestroyWindow(window_->hwnd); }
+    // A SetUp that failed has loaded no window.
+    void TearDown() override {
+        if (window_ != nullptr) {
+            DestroyWindow(window_->hwnd);
+        }
+    }
 
     HWND Control(rt::ControlName name) const { return rt::ControlOf(*window_, name).hwnd; }
 

@@ -45,7 +45,12 @@ class NumberBoxTest : public ::testing::Test {
         button_ = window_->controls[1].hwnd;
         GetWindowRect(box_, &outer_);
     }
-    void TearDown() override { DestroyWindow(window_->hwnd); }
+    // A SetUp that failed has loaded no window.
+    void TearDown() override {
+        if (window_ != nullptr) {
+            DestroyWindow(window_->hwnd);
+        }
+    }
 
     // The client area's top and bottom, in pixels below the box's outer top.
     std::pair<int, int> ClientSpan() const {
@@ -105,7 +110,12 @@ class InputMethodTest : public ::testing::Test {
         window_ = rt::LoadWindow(SettingsWindow);
         ASSERT_NE(window_, nullptr);
     }
-    void TearDown() override { DestroyWindow(window_->hwnd); }
+    // A SetUp that failed has loaded no window.
+    void TearDown() override {
+        if (window_ != nullptr) {
+            DestroyWindow(window_->hwnd);
+        }
+    }
 
     HWND Box(rt::ControlName name) { return rt::ControlOf(*window_, name).hwnd; }
 

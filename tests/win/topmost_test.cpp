@@ -85,9 +85,14 @@ class KeepOnTopTest : public ::testing::TestWithParam<Event> {
         ShowWindow(other_, SW_SHOWNOACTIVATE);
         PumpMessages();
     }
+    // A SetUp that failed may have made neither window.
     void TearDown() override {
-        DestroyWindow(other_);
-        DestroyWindow(window_->hwnd);
+        if (other_ != nullptr) {
+            DestroyWindow(other_);
+        }
+        if (window_ != nullptr) {
+            DestroyWindow(window_->hwnd);
+        }
     }
 
     rt::Window* window_ = nullptr;

@@ -4,6 +4,7 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -29,6 +30,83 @@ bool Alive(HICON icon) {
     DeleteObject(info.hbmMask);
     return true;
 }
+
+// The import slots of this executable that hold a function of a system DLL:
+// every call that the program's code makes to it goes through one of them.
+std::vector<FARPROC*> ImportSlotsOf(FARPROC function) {
+    auto* const base = reinterpret_cast<BYTE*>(GetModuleHandleW(nullptr));
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& table = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IAT];
+    auto* const slots = reinterpret_cast<FARPROC*>(base + table.VirtualAddress);
+    std::vector<FARPROC*> found;
+    for (std::size_t i = 0; i < table.Size / sizeof(FARPROC); ++i) {
+        if (slots[i] == function) {
+            found.push_back(&slots[i]);
+        }
+    }
+    return found;
+}
+
+void Store(FARPROC* slot, FARPROC value) {
+    DWORD protection = 0;
+    VirtualProtect(slot, sizeof value, PAGE_READWRITE, &protection);
+    *slot = value;
+    VirtualProtect(slot, sizeof value, protection, &protection);
+}
+
+struct FilterChange {
+    HWND window;
+    UINT message;
+    DWORD action;
+    bool operator==(const FilterChange&) const = default;
+};
+
+using FilterChangeFunction = decltype(&ChangeWindowMessageFilterEx);
+
+std::vector<FilterChange> g_filterChanges;
+FilterChangeFunction g_systemFilterChange = nullptr;
+
+BOOL WINAPI RecordFilterChange(HWND window, UINT message, DWORD action,
+                               PCHANGEFILTERSTRUCT status) {
+    g_filterChanges.push_back({window, message, action});
+    return g_systemFilterChange(window, message, action, status);
+}
+
+bool AllowedThrough(HWND window, UINT message) {
+    const FilterChange allowed{window, message, MSGFLT_ALLOW};
+    return std::find(g_filterChanges.begin(), g_filterChanges.end(), allowed) !=
+           g_filterChanges.end();
+}
+
+// Records the calls of ChangeWindowMessageFilterEx while it lives, passing
+// each on to the system.
+class FilterChanges {
+  public:
+    FilterChanges()
+        : system_(GetProcAddress(GetModuleHandleW(L"user32.dll"), "ChangeWindowMessageFilterEx")),
+          slots_(ImportSlotsOf(system_)) {
+        g_filterChanges.clear();
+        g_systemFilterChange =
+            reinterpret_cast<FilterChangeFunction>(reinterpret_cast<void*>(system_));
+        for (FARPROC* slot : slots_) {
+            Store(slot, reinterpret_cast<FARPROC>(reinterpret_cast<void*>(&RecordFilterChange)));
+        }
+    }
+    ~FilterChanges() {
+        for (FARPROC* slot : slots_) {
+            Store(slot, system_);
+        }
+    }
+    FilterChanges(const FilterChanges&) = delete;
+    FilterChanges& operator=(const FilterChanges&) = delete;
+
+    bool Listening() const { return !slots_.empty(); }
+
+  private:
+    FARPROC system_;
+    std::vector<FARPROC*> slots_;
+};
 
 class TrayTest : public ::testing::Test {
   protected:
@@ -78,14 +156,13 @@ TEST_F(TrayTest, TheIconIsMadeFromTheLargestImage) {
 }
 
 TEST_F(TrayTest, TheShellsMessagesPassTheFilterOfTheIconsWindow) {
+    // Wine has no message filter: it accepts the call and changes nothing, so
+    // the calls are read where the program makes them.
+    const FilterChanges changes;
+    ASSERT_TRUE(changes.Listening()) << "the program calls it through no import slot";
     tray.Set(window, TrayIconData(), {});
     for (const UINT message : {rt::TrayCallbackMessage, rt::TaskbarCreatedMessage()}) {
-        // Windows writes whether the window lets the message through already;
-        // Wine, which has no such filter, accepts the call and writes nothing.
-        CHANGEFILTERSTRUCT status{sizeof status, MSGFLTINFO_ALREADYALLOWED_FORWND};
-        EXPECT_TRUE(ChangeWindowMessageFilterEx(window, message, MSGFLT_ALLOW, &status));
-        EXPECT_EQ(status.ExtStatus, static_cast<DWORD>(MSGFLTINFO_ALREADYALLOWED_FORWND))
-            << message;
+        EXPECT_TRUE(AllowedThrough(window, message)) << message;
     }
 }
 

@@ -1,0 +1,212 @@
+"""The benchmark's figures as tables: the targets and their verdicts, the
+figures of every program and screen, the executables and where the memory
+goes. They are written into docs/PERFORMANCE.md between marker comments,
+<!-- bench:NAME --> and <!-- /bench:NAME -->; the prose around them is the
+page's own."""
+
+import re
+import statistics
+
+from measure import KIB, MB, SUBJECTS
+
+EXE_LIMIT = 400 * KIB
+
+FIGURE_HEADER = ("screen (scale)", "program", "start ms (CPU)", "Add ms (CPU: own / rest)", "before MB",
+                 "peak MB (pictures)", "settled MB (pictures)", "Add bytes/pixel",
+                 "idle CPU ms", "idle wake-ups", "rest of session idle CPU ms / wake-ups",
+                 "vs reference: start / Add / settled")
+
+
+def picture_mb(screen):
+    """One screen-sized 24-bit picture: physical pixels at every display scale."""
+    return screen.pixels * 3 / MB
+
+
+def linear_fit(xs, ys):
+    """Least squares line: (intercept, slope, R squared)."""
+    mx, my = statistics.fmean(xs), statistics.fmean(ys)
+    sxx = sum((x - mx) ** 2 for x in xs)
+    slope = sum((x - mx) * (y - my) for x, y in zip(xs, ys)) / sxx
+    intercept = my - slope * mx
+    total = sum((y - my) ** 2 for y in ys)
+    residual = sum((y - intercept - slope * x) ** 2 for x, y in zip(xs, ys))
+    return intercept, slope, 1 - residual / total if total else 1.0
+
+
+def verdict(ok):
+    return "pass" if ok else "**fail**"
+
+
+def by_scale(screens):
+    """The screens grouped by display scale, each group smallest first."""
+    groups = {}
+    for screen in sorted(screens, key=lambda s: (s[2], s.pixels)):
+        groups.setdefault(screen[2], []).append(screen)
+    return groups
+
+
+def targets(results, screens, exes):
+    rows = []
+    program, reference = SUBJECTS[0].name, SUBJECTS[1].name
+    for screen in screens:
+        p, r = results[screen][program], results[screen][reference]
+        ratio = p["start_ms"] / r["start_ms"]
+        rows.append((f"start-up within 1.2x the reference, {screen.label}", f"{ratio:.2f}x",
+                     verdict(ratio <= 1.2)))
+    for screen in screens:
+        if screen[:2] == (3840, 2160):
+            ratio = results[screen][program]["add_ms"] / results[screen][reference]["add_ms"]
+            rows.append((f"Add to watermark within 1.5x the reference, {screen.label}",
+                         f"{ratio:.2f}x", verdict(ratio <= 1.5)))
+    for screen in screens:
+        p, r = results[screen][program], results[screen][reference]
+        ratio = p["settled_mb"] / r["settled_mb"]
+        rows.append((f"settled memory within 1.1x the reference, {screen.label}",
+                     f"{ratio:.2f}x ({p['settled_mb'] - r['settled_mb']:+.1f} MB)",
+                     verdict(ratio <= 1.1)))
+    for screen in screens:
+        p = results[screen][program]
+        above = (p["peak_mb"] - p["settled_mb"]) / picture_mb(screen)
+        rows.append((f"peak at most 2 pictures above settled, {screen.label}",
+                     f"{above:.2f} pictures of {picture_mb(screen):.1f} MB", verdict(above <= 2)))
+    for dpi, group in by_scale(screens).items():
+        if len(group) < 3:
+            continue
+        # The Add cost is the program's CPU time: its wall-clock time moves with
+        # whatever else the machine runs, and its R² is shown beside.
+        scale = f"{dpi * 100 // 96} %"
+        xs = [s.pixels / 1e6 for s in group]
+        _, slope, r2 = linear_fit(xs, [results[s][program]["add_cpu_ms"] for s in group])
+        wall = linear_fit(xs, [results[s][program]["add_ms"] for s in group])[2]
+        rows.append((f"Add CPU time linear in pixels (R² ≥ 0.99), {scale}",
+                     f"R² = {r2:.4f}, {slope:.1f} ms per Mpx (wall clock: R² = {wall:.4f})",
+                     verdict(r2 >= 0.99)))
+        _, slope, r2 = linear_fit(xs, [results[s][program]["settled_mb"] for s in group])
+        rows.append((f"settled memory linear in pixels (R² ≥ 0.99), {scale}",
+                     f"R² = {r2:.4f}, {slope:.1f} MB per Mpx", verdict(r2 >= 0.99)))
+    for screen in screens:
+        p = results[screen][program]
+        rows.append((f"zero CPU and wake-ups while idle, {screen.label}",
+                     f"{p['idle_cpu_ms']:.0f} ms, {p['idle_wakeups']:.0f} wake-ups",
+                     verdict(p["idle_cpu_ms"] == 0 and p["idle_wakeups"] == 0)))
+    for name, size in exes.items():
+        if name.startswith("Veltrani.exe") and size:
+            rows.append((f"{name}, icon included, under 400 KB (409,600 bytes)",
+                         f"{size:,} bytes", verdict(size < EXE_LIMIT)))
+    return rows
+
+
+def table(header, rows):
+    lines = ["| " + " | ".join(header) + " |", "|" + "---|" * len(header)]
+    lines += ["| " + " | ".join(str(c) for c in row) + " |" for row in rows]
+    return "\n".join(lines)
+
+
+def idle_cells(m):
+    if "idle_cpu_ms" not in m:
+        return "–", "–", "–"
+    return (f"{m['idle_cpu_ms']:.0f}", f"{m['idle_wakeups']:.0f}",
+            f"{m['others_cpu_ms']:.0f} / {m['others_wakeups']:.0f}")
+
+
+def figures_rows(results, sizes):
+    rows = []
+    for size in sizes:
+        pic = picture_mb(size)
+        ref = results[size][SUBJECTS[1].name]
+        for subject in SUBJECTS:
+            m = results[size][subject.name]
+            ratio = "" if subject is SUBJECTS[1] else (
+                f"{m['start_ms'] / ref['start_ms']:.2f}x / {m['add_ms'] / ref['add_ms']:.2f}x / "
+                f"{m['settled_mb'] / ref['settled_mb']:.2f}x")
+            rows.append((size.label, subject.name,
+                         f"{m['start_ms']:.0f} ({m['start_cpu_ms']:.0f})",
+                         f"{m['add_ms']:.0f} ({m['add_cpu_ms']:.0f} / {m['add_others_cpu_ms']:.0f})",
+                         f"{m['before_mb']:.1f}",
+                         f"{m['peak_mb']:.1f} ({m['peak_mb'] / pic:.1f})",
+                         f"{m['settled_mb']:.1f} ({m['settled_mb'] / pic:.1f})",
+                         f"{(m['settled_mb'] - m['before_mb']) * MB / size.pixels:.1f}",
+                         *idle_cells(m), ratio))
+    return rows
+
+
+def memory_rows(results, size):
+    groups = {s.name: results[size][s.name]["groups"] for s in SUBJECTS}
+    names = sorted(set().union(*groups.values()),
+                   key=lambda n: -max(g.get(n, 0) for g in groups.values()))
+    rows = []
+    for name in names:
+        values = [groups[s.name].get(name, 0) * KIB / MB for s in SUBJECTS]
+        if max(values) - min(values) >= 0.1 or max(values) >= 1:
+            rows.append((name, *(f"{v:.1f}" for v in values), f"{values[0] - values[1]:+.1f}"))
+    return rows
+
+
+def run_block(saved, sizes, results):
+    facts, repeat = saved["facts"], saved["repeat"]
+    command = saved.get("command") or f"python3 bench/run.py --repeat {repeat} --idle {saved['idle']:g}"
+    starts = results[sizes[0]][SUBJECTS[0].name].get("starts", repeat)
+    clean = all(results[size][s.name]["clean_exit"] for size in sizes for s in SUBJECTS)
+    return f"""Measured {facts['date']} with `{command}` on {facts['nproc']} × {facts['cpu']},
+{facts['memory']}, Linux {facts['kernel']}, {facts['wine']}; load average at the end
+{facts['load']} (other work may share the machine: times are medians of {repeat} runs, the
+programs' runs alternating, start-up the median of {starts} starts, {starts - repeat} of them
+ended as soon as the window showed; the idle span {saved['idle']:g} s). Every exit was
+{'by the tray icon' if clean else 'by the tray icon, except runs that had to be killed'}."""
+
+
+def memory_block(results, sizes):
+    largest = max(sizes, key=lambda s: (s.pixels, -s[2]))
+    smallest = min(sizes, key=lambda s: (s.pixels, s[2]))
+    blocks = {s.name: results[largest][s.name]["blocks"] for s in SUBJECTS}
+    overlay = {s.name: results[sizes[0]][s.name]["facts"] for s in SUBJECTS}
+    listed = {name: ", ".join(f"{size:,} ({resident:,})" for size, resident in found) or "none"
+              for name, found in blocks.items()}
+    block_lines = "\n".join(f"- {name}: {text}" for name, text in listed.items())
+    return f"""At {smallest.label}, resident MB after Add has settled, by mapping
+(`/proc/PID/smaps`), last run; the difference is the program's less the reference's:
+
+{table(("mapping", *(s.name for s in SUBJECTS), "difference"), memory_rows(results, smallest))}
+
+At {largest.label}, the anonymous blocks of at least 1 MB (size,
+resident), in bytes; a picture is {largest[0] * largest[1] * 3:,} bytes,
+Wine's window surface (32 bits a pixel) {largest[0] * largest[1] * 4:,}:
+
+{block_lines}
+
+The overlays as the window system sees them ({sizes[0].label}, first
+run): {"; ".join(f"{s.name} {overlay[s.name]}" for s in SUBJECTS)}."""
+
+
+def blocks(saved, sizes, results):
+    """The page's generated parts by marker name."""
+    exes = saved["exes"]
+    exe_rows = [(name, f"{size:,}", f"{size / KIB:.0f} KiB") for name, size in exes.items() if size]
+    return {
+        "run": run_block(saved, sizes, results),
+        "targets": table(("target", "measured", "verdict"), targets(results, sizes, exes)),
+        "figures": table(FIGURE_HEADER, figures_rows(results, sizes)),
+        "executables": table(("file", "bytes", "size"), exe_rows),
+        "memory": memory_block(results, sizes),
+    }
+
+
+def update(path, parts):
+    """Replaces what stands between each part's markers in the page."""
+    text = path.read_text()
+    for name, content in parts.items():
+        pattern = re.compile(rf"(<!-- bench:{name} -->\n).*?(\n<!-- /bench:{name} -->)", re.S)
+        if not pattern.search(text):
+            raise RuntimeError(f"{path} has no <!-- bench:{name} --> ... <!-- /bench:{name} -->")
+        text = pattern.sub(lambda m: m.group(1) + content + m.group(2), text)
+    path.write_text(text)
+
+
+def print_summary(results, sizes, exes):
+    print()
+    for row in [FIGURE_HEADER] + figures_rows(results, sizes):
+        print("  ".join(f"{c:>10}" if i > 1 else f"{c:10}" for i, c in enumerate(row)))
+    print()
+    for name, value, ok in targets(results, sizes, exes):
+        print(f"{ok.strip('*'):5} {name}: {value}")
+
