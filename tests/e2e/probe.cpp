@@ -360,6 +360,26 @@ int Modules(DWORD pid) {
     return 0;
 }
 
+// Every rectangle and pixel the probe reads is another process's, in the
+// screen's own pixels. A DPI-unaware reader gets them divided by the display
+// scale on Windows and on Wine 10, so the probe declares itself per-monitor
+// aware, as the program is. Bound by name: Windows before 10 1607 has no such
+// call, and Wine 8 refuses per-monitor v2.
+void BecomeDpiAware() {
+    using Signature = BOOL(WINAPI*)(DPI_AWARENESS_CONTEXT);
+    const auto set = reinterpret_cast<Signature>(reinterpret_cast<void (*)()>(
+        GetProcAddress(GetModuleHandleW(L"user32.dll"), "SetProcessDpiAwarenessContext")));
+    if (set == nullptr) {
+        return;
+    }
+    for (const DPI_AWARENESS_CONTEXT context :
+         {DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2, DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE}) {
+        if (set(context)) {
+            return;
+        }
+    }
+}
+
 int Usage() {
     std::fputs("usage: probe find TITLE [PID] | findclass CLASS [PID] | describe HWND | children "
                "HWND | labels HWND | focus HWND | pixels X Y W H |\n"
@@ -375,6 +395,7 @@ int Usage() {
 // Wide arguments: the window titles are Chinese, which the ANSI command line
 // of a non-Chinese system would lose.
 int wmain(int argc, wchar_t** argv) {
+    BecomeDpiAware();
     if (argc < 2) {
         return Usage();
     }
