@@ -37,14 +37,25 @@ FONT_LINKED_FACES = ["Tahoma", "MS Shell Dlg", "MS Shell Dlg 2", "Microsoft Sans
 
 @functools.cache
 def runs_32_bit():
-    """Whether this machine runs 32-bit Windows programs. Some machines cannot
-    execute 32-bit Linux programs, and Wine's i686 loader is one."""
+    """Whether this machine runs 32-bit Windows programs (scripts/runs-32-bit)."""
     try:
-        return subprocess.run([WINE32, "--version"], stdin=subprocess.DEVNULL,
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                              timeout=30).returncode == 0
+        return subprocess.run([ROOT / "scripts" / "runs-32-bit"], stdin=subprocess.DEVNULL,
+                              timeout=60).returncode == 0
     except (OSError, subprocess.TimeoutExpired):
         return False
+
+
+@functools.cache
+def wine_version():
+    """The running Wine's version as (major, minor), from `wine --version`
+    ("wine-10.0 (Debian 10.0~repack-6)"), for the few behaviours in which
+    one Wine differs from another."""
+    out = subprocess.run([WINE, "--version"], stdin=subprocess.DEVNULL, capture_output=True,
+                         text=True, timeout=60).stdout
+    match = re.match(r"wine-(\d+)\.(\d+)", out)
+    if not match:
+        raise RuntimeError(f"cannot read the Wine version from {out!r}")
+    return int(match[1]), int(match[2])
 
 
 def pe_machine(exe):

@@ -5,6 +5,7 @@ import unittest
 
 from harness import SETTINGS_TITLE, SessionTest, origin, tray_icons, wait_for
 from process_usage import cpu_ms, wakeups
+from session import wine_version
 
 WS_EX_TOPMOST, WS_EX_TRANSPARENT, WS_EX_TOOLWINDOW, WS_EX_LAYERED = 0x8, 0x20, 0x80, 0x80000
 VK_F4 = 0x73
@@ -19,6 +20,9 @@ PICKER_CLASS = "rt.ColorPicker"
 # margins and 20-pixel cells at 100 %.
 RED_CELL = (4 + 10, 4 + 2 * 20 + 10)
 IDLE_SECONDS = 5
+# Wine majors whose tray docks an icon again in a restarted tray host but
+# passes it no mouse input.
+REDOCKED_ICONS_GET_NO_CLICKS = {10}
 
 
 class OverlayDriver(SessionTest):
@@ -88,22 +92,37 @@ class OverlayTest(OverlayDriver):
         self.assertNotIn(KEY_COLOUR, flat, "the key colour is see-through")
         self.assertEqual(self.probe.pixels(1405 + 400, 770 + 200, 1, 1), [[(0, 0, 0)]])
 
+    def watermark_icon(self):
+        """Puts the watermark up and returns the program and its notification icon."""
+        program, window, _ = self.open_settings()
+        self.add(window)
         icons = wait_for(self.tray_icons, 10)
         self.assertEqual(len(icons), 1, "one notification icon")
-        x, y = icons[0]
-        self.x.click(x, y)
-        self.x.click(x, y, button=3)
+        return program, icons[0]
+
+    def end_by_double_click(self, program, icon):
+        self.x.click(*icon, repeat=2)
+        self.assertEqual(program.wait(15), 0, "a left double-click ends the program")
+        self.assertTrue(wait_for(lambda: not self.tray_icons(), 10), "no icon is left behind")
+
+    def test_only_a_double_click_on_the_icon_ends_the_program(self):
+        program, icon = self.watermark_icon()
+        self.x.click(*icon)
+        self.x.click(*icon, button=3)
         self.assertIsNone(program.wait(2), "single and right clicks leave it running")
         self.x.key("Escape")  # closes a menu, if any appeared
+        self.end_by_double_click(program, icon)
 
-        # A new notification area (a restarted tray host) gets the icon again.
+    def test_a_restarted_tray_gets_the_icon_again(self):
+        program, _ = self.watermark_icon()
         self.session.restart_tray()
         icons = wait_for(lambda: len(self.tray_icons()) == 1 and self.tray_icons(), 15)
         self.assertTrue(icons, "the icon comes back in the new tray")
-        x, y = icons[0]
-        self.x.click(x, y, repeat=2)
-        self.assertEqual(program.wait(15), 0, "a left double-click ends the program")
-        self.assertTrue(wait_for(lambda: not self.tray_icons(), 10), "no icon is left behind")
+        version = wine_version()
+        if version[0] in REDOCKED_ICONS_GET_NO_CLICKS:
+            self.skipTest(f"under Wine {version[0]}.{version[1]} an icon docked again in a "
+                          "restarted tray gets no clicks, for any program")
+        self.end_by_double_click(program, icons[0])
 
     def test_keyboard_close_leaves_the_overlay_up(self):
         program, window, _ = self.open_settings()

@@ -193,8 +193,16 @@ TEST_F(ColorPickerTest, DeactivationClosesAndKeepsValue) {
     const HWND palette = Click();
     ASSERT_NE(palette, nullptr);
     Key(VK_RIGHT);
-    SetActiveWindow(host_);
-    EXPECT_TRUE(PumpUntil([palette] { return !IsWindow(palette); }));
+    // The window manager's focus event for the newly shown palette may come
+    // after the switch and give the palette the activation back (Wine 10
+    // with openbox), which by design keeps it open; the host takes the
+    // activation again until the switch sticks.
+    EXPECT_TRUE(PumpUntil([this, palette] {
+        if (GetActiveWindow() == palette) {
+            SetActiveWindow(host_);
+        }
+        return !IsWindow(palette);
+    }));
     EXPECT_EQ(Value(), kBlack);
 }
 
