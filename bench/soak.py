@@ -73,7 +73,9 @@ class Soak:
         """The docked notification icons, as (X window, x, y, width, height,
         parent): small viewable windows of Wine's explorer."""
         found = []
-        for xid in self.x("search", "--onlyvisible", "--class", "explorer.exe").split():
+        # The same window can be listed twice while the tray host takes it in.
+        for xid in dict.fromkeys(self.x("search", "--onlyvisible", "--class",
+                                        "explorer.exe").split()):
             values = dict(line.split("=", 1) for line in
                           self.x("getwindowgeometry", "--shell", xid).split() if "=" in line)
             if values and 8 <= int(values["WIDTH"]) <= 64 and 8 <= int(values["HEIGHT"]) <= 64:
@@ -142,7 +144,11 @@ class Soak:
             self.run_cycle(program, facts, at_origin)
             self.last_relayed = " ".join(self.relayed(since)) or "nothing"
         except CycleFailed as failure:
-            facts["relayed"] = " ".join(self.relayed(since)) or "nothing"
+            relayed = self.relayed(since)
+            facts["relayed"] = " ".join(relayed) or "nothing"
+            if relayed.count("WM_LBUTTONDOWN") >= 2 and "WM_LBUTTONDBLCLK" not in relayed:
+                facts["reading"] = ("two single clicks: the second came later than the "
+                                    "double-click time after the first")
             facts["running"] = program.poll() is None
             facts["icons after"] = self.icons()
             return f"{failure}; " + "; ".join(f"{k}: {v}" for k, v in facts.items())
