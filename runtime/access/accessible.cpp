@@ -23,11 +23,13 @@ bool EnterApartment() {
     if (g_inApartment) {
         return true;
     }
-    const HRESULT result = CallCoInitializeEx(COINIT_APARTMENTTHREADED);
     // S_FALSE: the thread already had one, which this call counted once more.
-    g_inApartment = SUCCEEDED(result);
-    // A thread in the multithreaded apartment serves the calls just as well.
-    return g_inApartment || result == RPC_E_CHANGED_MODE;
+    // A thread in the multithreaded apartment (RPC_E_CHANGED_MODE) is
+    // refused: the objects count their references without atomics and read
+    // the windows' state without locks, so clients must call them on this
+    // thread, through its message loop.
+    g_inApartment = SUCCEEDED(CallCoInitializeEx(COINIT_APARTMENTTHREADED));
+    return g_inApartment;
 }
 
 // Only a control has a caption: a pop-up window's parent is its owner.

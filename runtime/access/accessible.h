@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "runtime/system/messages.h"
+
 // Screen readers read a window through the system's standard proxy for its
 // class, which knows the system's controls but not what this program means
 // by them. A window made accessible here answers for itself where the proxy
@@ -38,12 +40,6 @@ inline const AccessibleAnswers ProxyAnswers{};
 // From now on the window's client object gives these answers; once for each
 // window. The answers live as long as the program.
 void MakeAccessible(HWND window, const AccessibleAnswers& answers = ProxyAnswers);
-
-// Asked of a control's parent when a client asks for the control: the label
-// whose text names the control (wParam: the control), or 0 when none does.
-// Left alone, the proxies name a control after whichever label precedes it in
-// the stacking order.
-inline constexpr UINT CaptionQuery = WM_APP + 1;
 
 // Leaves the COM apartment that the clients' calls came in through, which
 // lets go of every reference a client still holds. The program is ending: the

@@ -7,6 +7,7 @@
 #include "runtime/controls/controls.h"
 #include "runtime/controls/text_layout.h"
 #include "runtime/picture/bmp.h"
+#include "runtime/process/fatal.h"
 #include "runtime/process/memory.h"
 #include "runtime/system/dpi.h"
 #include "runtime/system/handles.h"
@@ -69,15 +70,18 @@ std::unique_ptr<Surface> CreateSurface(int width, int height, Color fill) {
     const std::uint64_t spareRows = (BmpHeaderSize + stride - 1) / stride;
     const std::uint64_t size = (h + spareRows) * stride;
     const std::optional<std::uint32_t> fileSize = BmpFileSize24(w, h);
+    // Without its surface the canvas has no picture, and the overlay would
+    // cover the screen with its plain background: memory that cannot be had
+    // ends the program with its report, as everywhere else.
     if (!fileSize || h + spareRows > std::numeric_limits<int>::max() ||
         size > std::numeric_limits<std::size_t>::max() ||
         !AllocationAllowed(static_cast<std::size_t>(size))) {
-        return nullptr;
+        ReportAllocationFailure(size);
     }
     auto surface = std::make_unique<Surface>();
     surface->dc.reset(CreateCompatibleDC(nullptr));
     if (!surface->dc) {
-        return nullptr;
+        ReportAllocationFailure(size);
     }
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -90,7 +94,7 @@ std::unique_ptr<Surface> CreateSurface(int width, int height, Color fill) {
     UniqueBitmap bitmap(
         CreateDIBSection(surface->dc.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     if (!bitmap || bits == nullptr) {
-        return nullptr;
+        ReportAllocationFailure(size);
     }
     surface->bitmap = ShareBitmap(std::move(bitmap));
     surface->file = static_cast<std::uint8_t*>(bits) + spareRows * stride - BmpHeaderSize;
@@ -103,7 +107,7 @@ std::unique_ptr<Surface> CreateSurface(int width, int height, Color fill) {
     // Unfilled, the surface would be black, not see-through.
     const UniqueBrush brush(CreateSolidBrush(fill));
     if (!brush) {
-        return nullptr;
+        ReportAllocationFailure(size);
     }
     const RECT all{0, 0, width, height};
     FillRect(surface->dc.get(), &all, brush.get());
@@ -196,10 +200,15 @@ void SetCanvasFontSize(HWND canvas, int points) {
     if (state == nullptr) {
         return;
     }
-    // The DPI of the screen the canvas lies on, so that the text is drawn at
-    // that screen's scale and never stretched.
+    // The DPI of the screen under the canvas's top-left corner, where the
+    // text starts, so that the text is drawn at that screen's scale and never
+    // stretched. A screen-sized canvas put anywhere but at the origin lies
+    // across several monitors, and the one holding most of it is seldom the
+    // one the text is on.
+    POINT origin{0, 0};
+    ClientToScreen(canvas, &origin);
     LOGFONTW& font = state->logFont;
-    font.lfHeight = CanvasFontHeight(points, WindowDpi(canvas));
+    font.lfHeight = CanvasFontHeight(points, PointDpi(origin));
     font.lfCharSet = DEFAULT_CHARSET;
     font.lfOutPrecision = OUT_DEFAULT_PRECIS;
     font.lfClipPrecision = CLIP_DEFAULT_PRECIS;

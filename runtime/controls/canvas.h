@@ -14,12 +14,14 @@ namespace rt {
 
 void SetCanvasTextColor(HWND canvas, Color color);
 // Changes only the height of the canvas font: points at the DPI of the screen
-// the canvas lies on.
+// under the canvas's top-left corner.
 void SetCanvasFontSize(HWND canvas, int points);
 // Draws a code-page-936 text, line by line, with its first cell's top-left at (x, y).
 void WriteCanvasText(HWND canvas, int x, int y, std::string_view text);
 // The canvas's contents as a 24-bit BMP file of the given size (0: the client
-// size; negative: a percentage of it), or empty when no picture can be made.
+// size; negative: a percentage of it), or empty for a size of 0 or less. A
+// surface whose memory cannot be had is a run-time error, reported with the
+// bytes asked for.
 ByteString TakeCanvasPicture(HWND canvas, int width, int height);
 
 } // namespace rt

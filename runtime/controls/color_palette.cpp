@@ -67,9 +67,6 @@ Layout LayoutAtDpi(int dpi) {
 constexpr DWORD PaletteStyle = WS_POPUP | WS_BORDER;
 constexpr DWORD PaletteExStyle = WS_EX_TOOLWINDOW;
 
-// Posted by the palette to itself once it has been deactivated; see WM_ACTIVATE.
-constexpr UINT DismissLater = WM_USER + 1;
-
 struct Palette {
     HWND picker;
     COLORREF current;
@@ -312,10 +309,10 @@ LRESULT HandlePaletteMessage(HWND window, Palette& palette, UINT message, WPARAM
         // activation away from it is asking for trouble; the palette closes
         // once the switch is over, unless it got the activation back meanwhile.
         if (LOWORD(wParam) == WA_INACTIVE) {
-            PostMessageW(window, DismissLater, 0, 0);
+            PostMessageW(window, PaletteDismissLater, 0, 0);
         }
         break;
-    case DismissLater:
+    case PaletteDismissLater:
         if (GetActiveWindow() != window) {
             SendMessageW(palette.picker, PaletteDismissed, FALSE, 0);
         }

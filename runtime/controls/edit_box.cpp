@@ -10,15 +10,13 @@
 #include "runtime/controls/integer_input.h"
 #include "runtime/system/dpi_scale.h"
 #include "runtime/system/handles.h"
+#include "runtime/system/messages.h"
 #include "runtime/system/window_class.h"
 #include "runtime/text/cp936.h"
 
 namespace rt {
 
 namespace {
-
-// Asks the subclass to take a new scale (wParam: the DPI, lParam: the GUI font).
-constexpr UINT RescaleMessage = WM_APP + 1;
 
 struct EditState {
     EditMode mode;
@@ -125,7 +123,7 @@ void ApplyFont(HWND edit, EditState& state, int dpi, HFONT guiFont) {
 
 LRESULT HandleEditMessage(HWND edit, EditState& state, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case RescaleMessage:
+    case EditRescale:
         ApplyFont(edit, state, static_cast<int>(wParam), reinterpret_cast<HFONT>(lParam));
         return 0;
     case WM_CHAR:
@@ -221,7 +219,7 @@ HWND CreateEditBox(HWND parent, const ControlData& data, const Geometry& at,
 }
 
 void RescaleEditBox(HWND edit, const DisplayScale& scale) {
-    SendMessageW(edit, RescaleMessage, static_cast<WPARAM>(scale.dpi),
+    SendMessageW(edit, EditRescale, static_cast<WPARAM>(scale.dpi),
                  reinterpret_cast<LPARAM>(scale.guiFont));
 }
 

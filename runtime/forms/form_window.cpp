@@ -15,10 +15,6 @@ namespace {
 
 constexpr wchar_t FormClass[] = L"WatermarkForm";
 
-// Asks an always-on-top window to go back to the top of the topmost band
-// (next to the notification area's WM_APP + 100).
-constexpr UINT ReassertOnTopMessage = WM_APP + 101;
-
 // The window property by which the shell tells a window that merely covers
 // the screen from a full-screen program, for which it would let the taskbar
 // drop behind other windows.
@@ -30,7 +26,7 @@ constexpr wchar_t NonRudeProperty[] = L"NonRudeHWND";
 // above them afterwards.
 void ReassertOnTopLater(const Window& window) {
     if (window.alwaysOnTop) {
-        PostMessageW(window.hwnd, ReassertOnTopMessage, 0, 0);
+        PostMessageW(window.hwnd, ReassertOnTop, 0, 0);
     }
 }
 
@@ -187,14 +183,22 @@ LRESULT HandleFormMessage(HWND hwnd, Window& window, UINT message, WPARAM wParam
     case CaptionQuery:
         return reinterpret_cast<LRESULT>(CaptionOf(window, reinterpret_cast<HWND>(wParam)));
     case TrayCallbackMessage:
+        // Version 4 puts the icon's identifier in the high word, the message
+        // in the low word, as the first version did with nothing beside it.
         if (const std::optional<int> code = TrayEventCode(static_cast<unsigned>(LOWORD(lParam)))) {
             Raise(window.form.onTrayEvent, *code);
         }
         return 0;
+    case WM_TIMER:
+        if (wParam == TrayRetryTimer) {
+            window.tray.Retry(hwnd);
+            return 0;
+        }
+        break;
     case WM_DISPLAYCHANGE:
         ReassertOnTopLater(window);
         break;
-    case ReassertOnTopMessage:
+    case ReassertOnTop:
         ReassertAlwaysOnTop(window);
         return 0;
     case WM_DESTROY:

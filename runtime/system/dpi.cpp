@@ -28,7 +28,13 @@ int MonitorDpi(HMONITOR monitor) {
     return SystemDpi();
 }
 
+int MonitorDpiAt(POINT point) {
+    return MonitorDpi(MonitorFromPoint(point, MONITOR_DEFAULTTONEAREST));
+}
+
 } // namespace
+
+int (*PointDpi)(POINT point) = MonitorDpiAt;
 
 int SystemDpi() {
     const WindowDc screen(nullptr);

@@ -15,6 +15,9 @@ int SystemDpi();
 int PrimaryMonitorDpi();
 // The DPI of the monitor a window lies on.
 int WindowDpi(HWND window);
+// The DPI of the monitor under a point of the screen, or of the one nearest
+// to it; a test may put screens of its own in its place.
+extern int (*PointDpi)(POINT point);
 // A system metric (SM_CXICON, ...) for a window at `dpi`.
 int SystemMetricAtDpi(int index, int dpi);
 

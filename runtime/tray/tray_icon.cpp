@@ -2,7 +2,9 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "runtime/tray/icon_file.h"
 #include "runtime/tray/tray_rules.h"
@@ -31,17 +33,23 @@ UniqueIcon IconForWidth(std::span<const std::uint8_t> iconFile, int width) {
     return icon;
 }
 
-// The record in its first layout, which every shell version accepts; the
-// program uses nothing that later layouts add.
+// The second layout, the smallest with the 128-byte tip and the version
+// field: the tip names the icon for screen readers under version 4, which
+// also reports a keyboard selection of the icon (NIN_KEYSELECT), and no
+// tooltip shows it without NIF_SHOWTIP.
 #ifndef _WIN64
-static_assert(NOTIFYICONDATAA_V1_SIZE == 88);
+static_assert(NOTIFYICONDATAA_V2_SIZE == 488);
 #endif
-NOTIFYICONDATAA Record(HWND window, std::string_view tooltip) {
+NOTIFYICONDATAA Record(HWND window, std::string_view name, HICON icon) {
     NOTIFYICONDATAA record{};
-    record.cbSize = NOTIFYICONDATAA_V1_SIZE;
+    record.cbSize = NOTIFYICONDATAA_V2_SIZE;
     record.hWnd = window;
     record.uID = TrayIconId;
-    std::memcpy(record.szTip, tooltip.data(), TooltipLength(tooltip));
+    record.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+    record.uCallbackMessage = TrayCallbackMessage;
+    record.hIcon = icon;
+    std::memcpy(record.szTip, name.data(), TooltipLength(name));
+    record.uVersion = NOTIFYICON_VERSION_4;
     return record;
 }
 
@@ -55,12 +63,14 @@ void AllowShellMessages(HWND window) {
     ChangeWindowMessageFilterEx(window, TaskbarCreatedMessage(), MSGFLT_ALLOW, nullptr);
 }
 
-void Delete(HWND window) {
-    NOTIFYICONDATAA record = Record(window, {});
-    Shell_NotifyIconA(NIM_DELETE, &record);
-}
+// A busy shell (at logon) refuses for a while; asking again at once would
+// only keep it busy, and a program whose icon is in must never be woken.
+constexpr UINT FirstRetryDelay = 1000;
+constexpr UINT LongestRetryDelay = 64000;
 
 } // namespace
+
+ShellNotify NotifyShell = Shell_NotifyIconA;
 
 UniqueIcon IconFromFile(std::span<const std::uint8_t> iconFile) {
     if (iconFile.empty()) {
@@ -73,41 +83,66 @@ UniqueIcon IconFromFile(std::span<const std::uint8_t> iconFile) {
     return icon;
 }
 
-void TrayIcon::Set(HWND window, std::span<const std::uint8_t> iconFile, std::string_view tooltip) {
+void TrayIcon::Set(HWND window, std::span<const std::uint8_t> iconFile, std::string_view name) {
     UniqueIcon icon = IconFromFile(iconFile);
     if (!icon) {
         Remove(window);
         return;
     }
-    tooltip_.assign(tooltip.substr(0, TooltipLength(tooltip)));
-    NOTIFYICONDATAA record = Record(window, tooltip_);
-    record.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
-    record.uCallbackMessage = TrayCallbackMessage;
-    record.hIcon = icon.get();
+    name_.assign(name.substr(0, TooltipLength(name)));
     AllowShellMessages(window);
     // The new icon takes the old one's place before the old one is destroyed,
     // so the notification area never holds a destroyed icon.
-    Shell_NotifyIconA(icon_ ? NIM_MODIFY : NIM_ADD, &record);
-    icon_ = std::move(icon);
+    const UniqueIcon old = std::exchange(icon_, std::move(icon));
+    Show(window);
+}
+
+void TrayIcon::Show(HWND window) {
+    NOTIFYICONDATAA record = Record(window, name_, icon_.get());
+    // A modify fails for an icon the shell has lost: it is added again. An
+    // add that timed out on a busy shell may have gone through all the same,
+    // which a modify tells.
+    if (!inShell_ || !NotifyShell(NIM_MODIFY, &record)) {
+        inShell_ = NotifyShell(NIM_ADD, &record) || NotifyShell(NIM_MODIFY, &record);
+        if (inShell_) {
+            // The shell forgets the version with the icon: set at every add.
+            NotifyShell(NIM_SETVERSION, &record);
+        }
+    }
+    if (inShell_) {
+        KillTimer(window, TrayRetryTimer);
+        retryDelay_ = 0;
+        return;
+    }
+    retryDelay_ = retryDelay_ == 0 ? FirstRetryDelay : std::min(retryDelay_ * 2, LongestRetryDelay);
+    SetTimer(window, TrayRetryTimer, retryDelay_, nullptr);
 }
 
 void TrayIcon::Remove(HWND window) {
+    KillTimer(window, TrayRetryTimer);
+    retryDelay_ = 0;
+    inShell_ = false;
     // Forgotten before the shell is asked: a re-created notification area
     // announced while the call waits must not get the icon back.
     if (const UniqueIcon shown = std::move(icon_)) {
-        Delete(window);
+        NOTIFYICONDATAA record = Record(window, {}, nullptr);
+        NotifyShell(NIM_DELETE, &record);
     }
 }
 
 void TrayIcon::Restore(HWND window) {
-    if (!icon_) {
-        return;
+    if (icon_) {
+        inShell_ = false; // a new notification area has none of the old one's icons
+        Show(window);
     }
-    NOTIFYICONDATAA record = Record(window, tooltip_);
-    record.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
-    record.uCallbackMessage = TrayCallbackMessage;
-    record.hIcon = icon_.get();
-    Shell_NotifyIconA(NIM_ADD, &record);
+}
+
+void TrayIcon::Retry(HWND window) {
+    if (icon_ && !inShell_) {
+        Show(window);
+    } else {
+        KillTimer(window, TrayRetryTimer);
+    }
 }
 
 UINT TaskbarCreatedMessage() {

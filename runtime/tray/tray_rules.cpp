@@ -14,9 +14,13 @@ constexpr CodeEntry TrayCodes[] = {
     {0x0203, 2}, // WM_LBUTTONDBLCLK
     {0x0205, 3}, // WM_RBUTTONUP
     {0x007B, 3}, // WM_CONTEXTMENU
+    // Enter or Space on the icon when it has the keyboard focus (version 4).
+    // NIN_SELECT (0x400) is left out: the shell sends it after every single
+    // left click too, which must not end anything.
+    {0x0401, 2}, // NIN_KEYSELECT
 };
 
-constexpr std::size_t TooltipLimit = 62;
+constexpr std::size_t TooltipLimit = 127;
 
 } // namespace
 

@@ -2,8 +2,8 @@
 // can check the report and the ending, which the program itself offers no way
 // to cause. It registers an exit routine that must not run. Each error comes
 // from the real runtime path: a failed binding, a refused allocation, the
-// program's own start window failing to load, and a control looked up by a
-// name its form lacks.
+// program's own start window failing to load, a control looked up by a name
+// its form lacks, and the overlay's watermark surface refused.
 #include <windows.h>
 
 #include <cstdio>
@@ -15,6 +15,7 @@
 #include "runtime/process/ending.h"
 #include "runtime/process/memory.h"
 #include "runtime/system/bound_function.h"
+#include "ui/overlay/overlay_form.h"
 #include "ui/settings/settings_form.h"
 
 namespace {
@@ -53,6 +54,11 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
         rt::LoadStartWindow(SettingsWindow);
     } else if (std::strstr(commandLine, "control") != nullptr) {
         rt::ControlOf(*rt::LoadWindow(SettingsWindow), "编辑框9");
+    } else if (std::strstr(commandLine, "picture") != nullptr) {
+        // The overlay, shown as Add shows it, cannot have the screen-sized
+        // surface its watermark is drawn in; everything smaller is allowed.
+        rt::SetAllocationFilter([](std::size_t size) { return size < 1000000; });
+        rt::LoadWindow(OverlayWindow);
     } else if (std::strstr(commandLine, "end") != nullptr) {
         rt::EndProgram(7);
     }

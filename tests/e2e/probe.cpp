@@ -383,7 +383,7 @@ void BecomeDpiAware() {
 int Usage() {
     std::fputs("usage: probe find TITLE [PID] | findclass CLASS [PID] | describe HWND | children "
                "HWND | labels HWND | focus HWND | pixels X Y W H |\n"
-               "       post HWND MSG WPARAM LPARAM | close HWND | screen | dismiss TITLE |\n"
+               "       post|send HWND MSG WPARAM LPARAM | close HWND | screen | dismiss TITLE |\n"
                "       waitkey HWND VK MS | ping HWND | clipboard | prop HWND NAME |\n"
                "       foreground | cover X Y W H | accessible HWND [CHILD] | modules PID\n",
                stderr);
@@ -439,6 +439,17 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"post" && argc >= 6) {
         return PostMessageW(Parse(argv[2]), static_cast<UINT>(std::wcstoul(argv[3], nullptr, 0)),
                             std::wcstoull(argv[4], nullptr, 0), std::wcstoll(argv[5], nullptr, 0))
+                   ? 0
+                   : 1;
+    }
+    if (command == L"send" && argc >= 6) {
+        // Succeeds once the window's procedure has returned from the message:
+        // a handler that ended the program never returns, and the send fails.
+        DWORD_PTR result = 0;
+        return SendMessageTimeoutW(Parse(argv[2]),
+                                   static_cast<UINT>(std::wcstoul(argv[3], nullptr, 0)),
+                                   std::wcstoull(argv[4], nullptr, 0),
+                                   std::wcstoll(argv[5], nullptr, 0), SMTO_NORMAL, 30000, &result)
                    ? 0
                    : 1;
     }

@@ -125,10 +125,14 @@ def set_display_scale(dpi, env):
 
 
 class Session:
-    def __init__(self, width=1920, height=1080, tray=True, compositor=False, dpi=96):
+    def __init__(self, width=1920, height=1080, tray=True, compositor=False, dpi=96,
+                 trace_systray=None):
         self.width, self.height = width, height
         self.tray, self.compositor = tray, compositor
         self.dpi = dpi
+        # A file name in the session's scratch folder: Wine's explorer, which
+        # hosts the notification area, writes its systray trace there.
+        self.trace_systray = trace_systray
         self.processes = []
         self.display = None
         self.env = None
@@ -175,7 +179,18 @@ class Session:
         quiet([WINESERVER, "-k"], self.env)
         set_display_scale(self.dpi, self.env)
         quiet([WINESERVER, "-p"], self.env)
-        quiet([WINE, "cmd", "/c", "exit"], self.env)
+        if self.trace_systray:
+            with open(Path(self.scratch) / self.trace_systray, "ab") as trace:
+                subprocess.run([WINE, "cmd", "/c", "exit"], env=self.traced_env(),
+                               stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                               stderr=trace, timeout=120)
+        else:
+            quiet([WINE, "cmd", "/c", "exit"], self.env)
+
+    def traced_env(self):
+        """The environment of a Wine process that may start the desktop and
+        its notification area: with the systray trace on when it is wanted."""
+        return dict(self.env, WINEDEBUG="-all,+systray") if self.trace_systray else self.env
 
     def openbox_options(self):
         """openbox's configuration without its Alt+F4 binding. On Windows

@@ -23,6 +23,9 @@ IDLE_SECONDS = 5
 # Wine majors whose tray docks an icon again in a restarted tray host but
 # passes it no mouse input.
 REDOCKED_ICONS_GET_NO_CLICKS = {10}
+TRAY_CALLBACK, TRAY_ICON_ID = 0x8064, 100
+WM_CONTEXTMENU, WM_LBUTTONUP, WM_RBUTTONUP = 0x7B, 0x202, 0x205
+NIN_SELECT, NIN_KEYSELECT = 0x400, 0x401
 
 
 class OverlayDriver(SessionTest):
@@ -123,6 +126,21 @@ class OverlayTest(OverlayDriver):
             self.skipTest(f"under Wine {version[0]}.{version[1]} an icon docked again in a "
                           "restarted tray gets no clicks, for any program")
         self.end_by_double_click(program, icons[0])
+
+    def test_a_keyboard_selection_of_the_icon_ends_the_program_and_nothing_else_but_a_double_click(self):
+        # What the shell sends under version 4: the message in lParam's low
+        # word, the icon's identifier in its high word. A send returns once
+        # the program has handled the message; one that ended it fails.
+        program, window, _ = self.open_settings()
+        overlay = self.add(window)
+        for message in (WM_LBUTTONUP, NIN_SELECT, WM_RBUTTONUP, WM_CONTEXTMENU):
+            code, _ = self.probe.run("send", overlay["hwnd"], TRAY_CALLBACK, 0,
+                                     TRAY_ICON_ID << 16 | message)
+            self.assertEqual(code, 0, hex(message))
+            self.assertTrue(program.running(), hex(message))
+        self.probe.run("send", overlay["hwnd"], TRAY_CALLBACK, 0, TRAY_ICON_ID << 16 | NIN_KEYSELECT)
+        self.assertEqual(program.wait(15), 0, "Enter or Space on the icon ends the program")
+        self.assertTrue(wait_for(lambda: not self.tray_icons(), 10), "no icon is left behind")
 
     def test_keyboard_close_leaves_the_overlay_up(self):
         program, window, _ = self.open_settings()

@@ -115,19 +115,22 @@ TEST(TrayRules, MouseMessagesToCodes) {
     EXPECT_EQ(rt::TrayEventCode(0x203), 2);
     EXPECT_EQ(rt::TrayEventCode(0x205), 3);
     EXPECT_EQ(rt::TrayEventCode(0x7B), 3);
-    for (unsigned other : {0x200u, 0x201u, 0x204u, 0x206u, 0x207u, 0x208u, 0x209u}) {
+    EXPECT_EQ(rt::TrayEventCode(0x401), 2); // NIN_KEYSELECT: Enter or Space on the icon
+    // NIN_SELECT comes after a single left click as well.
+    for (unsigned other : {0x200u, 0x201u, 0x204u, 0x206u, 0x207u, 0x208u, 0x209u, 0x400u}) {
         EXPECT_FALSE(rt::TrayEventCode(other).has_value()) << other;
     }
     EXPECT_EQ(rt::TrayCallbackMessage, 0x8064u);
 }
 
-TEST(TrayRules, TooltipCutAt62BytesOnACharacterBoundary) {
+TEST(TrayRules, TooltipCutAt127BytesOnACharacterBoundary) {
     EXPECT_EQ(rt::TooltipLength(""), 0u);
-    EXPECT_EQ(rt::TooltipLength(std::string(100, 'a')), 62u);
-    EXPECT_EQ(rt::TooltipLength(std::string(62, 'a')), 62u);
-    // 61 ASCII bytes and a double-byte character: the character does not fit whole.
-    EXPECT_EQ(rt::TooltipLength(std::string(61, 'a') + "\xD6\xD0"), 61u);
-    EXPECT_EQ(rt::TooltipLength(std::string(60, 'a') + "\xD6\xD0"), 62u);
+    EXPECT_EQ(rt::TooltipLength(std::string(200, 'a')), 127u);
+    EXPECT_EQ(rt::TooltipLength(std::string(127, 'a')), 127u);
+    // 126 ASCII bytes and a double-byte character: the character does not fit whole.
+    EXPECT_EQ(rt::TooltipLength(std::string(126, 'a') + "\xD6\xD0"), 126u);
+    EXPECT_EQ(rt::TooltipLength(std::string(125, 'a') + "\xD6\xD0"), 127u);
+    EXPECT_EQ(rt::TooltipLength(std::string("ab\0cd", 5)), 2u);
 }
 
 } // namespace

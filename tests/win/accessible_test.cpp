@@ -10,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "runtime/access/accessible.h"
 #include "runtime/controls/color_picker.h"
 #include "runtime/forms/window.h"
 #include "test_window.h"
@@ -251,6 +252,31 @@ TEST_F(AccessibleTest, FocusInThePaletteAndThePickedValueAreAnnounced) {
     const Accessible picked = ObjectOf(picker);
     ASSERT_NE(picked, nullptr);
     EXPECT_EQ(Value(*picked), L"红 255，绿 204，蓝 153");
+}
+
+// A client's calls come through the apartment of the window's thread. The
+// objects are single-threaded, so a thread in the multithreaded apartment
+// gets the default answer, as when no screen reader asks.
+DWORD WINAPI AskFromTheMultithreadedApartment(void* answer) {
+    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    HWND button = CreateWindowExW(0, L"BUTTON", L"button", WS_POPUP, 0, 0, 50, 20, nullptr, nullptr,
+                                  nullptr, nullptr);
+    rt::MakeAccessible(button);
+    *static_cast<LRESULT*>(answer) =
+        SendMessageW(button, WM_GETOBJECT, 0, static_cast<LPARAM>(OBJID_CLIENT));
+    DestroyWindow(button);
+    CoUninitialize();
+    return 0;
+}
+
+TEST(AccessibleApartment, AMultithreadedThreadGetsNoObject) {
+    rt::EndAccessibility(); // the apartment that earlier tests entered on this thread
+    LRESULT answer = -1;
+    HANDLE thread = CreateThread(nullptr, 0, AskFromTheMultithreadedApartment, &answer, 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    WaitForSingleObject(thread, INFINITE);
+    CloseHandle(thread);
+    EXPECT_EQ(answer, 0);
 }
 
 } // namespace

@@ -4,7 +4,6 @@
 #include "runtime/controls/canvas.h"
 #include "runtime/controls/controls.h"
 #include "runtime/picture/background.h"
-#include "runtime/process/memory.h"
 #include "runtime/tray/tray_icon.h"
 
 namespace {
@@ -92,20 +91,6 @@ TEST(Resources, ThePicturePipelineGivesBackEveryKernelGdiAndUserObject) {
     EXPECT_EQ(LiveGdiObjects(), gdi);
     EXPECT_EQ(ThreadWindows(), windows);
     EXPECT_EQ(KernelHandles(), handles);
-}
-
-TEST(Resources, ThePicturesMemoryRefusedGivesNoPictureNotAnEnd) {
-    HWND parent = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 640, 360, nullptr, nullptr,
-                                  nullptr, nullptr);
-    HWND canvas = rt::CreateCanvas(parent, Canvas, Canvas.geometry);
-    // The picture's memory is the memory the canvas draws in.
-    rt::SetAllocationFilter([](std::size_t size) { return size < 640 * 360; });
-    rt::WriteCanvasText(canvas, 0, 0, "text");
-    const rt::ByteString picture = rt::TakeCanvasPicture(canvas, 0, 0);
-    rt::SetAllocationFilter(nullptr);
-    EXPECT_TRUE(picture.Empty());
-    EXPECT_FALSE(rt::TakeCanvasPicture(canvas, 0, 0).Empty());
-    DestroyWindow(parent);
 }
 
 } // namespace

@@ -7,9 +7,13 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "resources/tray_icon_data.h"
+#include "runtime/forms/properties.h"
+#include "runtime/forms/window.h"
 #include "runtime/tray/tray_icon.h"
 #include "runtime/tray/tray_rules.h"
 #include "test_window.h"
@@ -161,8 +165,136 @@ TEST_F(TrayTest, TheShellsMessagesPassTheFilterOfTheIconsWindow) {
     const FilterChanges changes;
     ASSERT_TRUE(changes.Listening()) << "the program calls it through no import slot";
     tray.Set(window, TrayIconData(), {});
-    for (const UINT message : {rt::TrayCallbackMessage, rt::TaskbarCreatedMessage()}) {
+    for (const UINT message : {UINT{rt::TrayCallbackMessage}, rt::TaskbarCreatedMessage()}) {
         EXPECT_TRUE(AllowedThrough(window, message)) << message;
+    }
+}
+
+// What the program asked of the shell.
+struct ShellCall {
+    DWORD message;
+    DWORD size;
+    UINT flags;
+    std::string tip;
+    UINT version;
+};
+
+std::vector<ShellCall> g_calls;
+int g_addsToRefuse = 0;
+
+// The real shell, but for the adds it is told to refuse, as a busy shell
+// refuses them at logon.
+BOOL WINAPI BusyShell(DWORD message, NOTIFYICONDATAA* record) {
+    g_calls.push_back({message, record->cbSize, record->uFlags, record->szTip, record->uVersion});
+    if (message == NIM_ADD && g_addsToRefuse > 0) {
+        --g_addsToRefuse;
+        return FALSE;
+    }
+    return Shell_NotifyIconA(message, record);
+}
+
+// The notification area drops the icon behind the program's back, as a
+// restarted shell does.
+void ForgetIcon(HWND window) {
+    NOTIFYICONDATAA record{};
+    record.cbSize = NOTIFYICONDATAA_V1_SIZE;
+    record.hWnd = window;
+    record.uID = rt::TrayIconId;
+    Shell_NotifyIconA(NIM_DELETE, &record);
+}
+
+std::vector<int> g_codes;
+
+void RecordCode(int code) {
+    g_codes.push_back(code);
+}
+
+constexpr rt::WindowData TrayForm = [] {
+    rt::WindowData form = HiddenTestForm;
+    form.onTrayEvent = RecordCode;
+    return form;
+}();
+
+// A loaded window with a tray handler, in front of a shell the test controls.
+class ShellTest : public ::testing::Test {
+  protected:
+    ShellTest() {
+        g_calls.clear();
+        g_codes.clear();
+        g_addsToRefuse = 0;
+    }
+    ~ShellTest() override {
+        if (window != nullptr) {
+            DestroyWindow(window->hwnd);
+        }
+        rt::NotifyShell = realShell;
+    }
+    rt::ShellNotify realShell = std::exchange(rt::NotifyShell, BusyShell);
+    rt::Window* window = rt::LoadWindow(TrayForm);
+};
+
+TEST_F(ShellTest, ARefusedIconIsAddedLaterAndItsDoubleClickComes) {
+    ASSERT_NE(window, nullptr);
+    HWND hwnd = window->hwnd;
+    g_addsToRefuse = 1;
+    rt::SetTrayIcon(*window, TrayIconData());
+    EXPECT_FALSE(window->tray.InShell());
+    ASSERT_FALSE(IconPresent(hwnd));
+    ASSERT_TRUE(PumpUntil([&] { return IconPresent(hwnd); })) << "the icon was not added again";
+    EXPECT_TRUE(window->tray.InShell());
+    EXPECT_EQ(g_calls.back().message, static_cast<DWORD>(NIM_SETVERSION));
+    EXPECT_FALSE(KillTimer(hwnd, rt::TrayRetryTimer)) << "no timer once the icon is in";
+    SendMessageW(hwnd, rt::TrayCallbackMessage, rt::TrayIconId,
+                 MAKELPARAM(WM_LBUTTONDBLCLK, rt::TrayIconId));
+    EXPECT_EQ(g_codes, std::vector<int>{2});
+}
+
+TEST_F(ShellTest, AnIconTheShellLostIsAddedAgainWhenItChanges) {
+    ASSERT_NE(window, nullptr);
+    rt::SetTrayIcon(*window, TrayIconData());
+    ForgetIcon(window->hwnd);
+    g_calls.clear();
+    rt::SetTrayIcon(*window, TrayIconData());
+    EXPECT_TRUE(IconPresent(window->hwnd));
+    ASSERT_GE(g_calls.size(), 2u);
+    EXPECT_EQ(g_calls[0].message, static_cast<DWORD>(NIM_MODIFY));
+    EXPECT_EQ(g_calls[1].message, static_cast<DWORD>(NIM_ADD));
+}
+
+TEST_F(ShellTest, TheIconIsNamedVersion4WithoutATooltipAtEveryAdd) {
+    ASSERT_NE(window, nullptr);
+    rt::SetTrayIcon(*window, TrayIconData(), "Veltrani  byQorvath");
+    // A new notification area, which has none of the old one's icons.
+    ForgetIcon(window->hwnd);
+    SendMessageW(window->hwnd, rt::TaskbarCreatedMessage(), 0, 0);
+    ASSERT_EQ(g_calls.size(), 4u);
+    for (int i : {0, 2}) {
+        const ShellCall& add = g_calls[static_cast<std::size_t>(i)];
+        EXPECT_EQ(add.message, static_cast<DWORD>(NIM_ADD)) << i;
+        EXPECT_EQ(add.size, static_cast<DWORD>(NOTIFYICONDATAA_V2_SIZE));
+        EXPECT_EQ(add.flags, static_cast<UINT>(NIF_MESSAGE | NIF_ICON | NIF_TIP))
+            << "named, and no NIF_SHOWTIP: nothing shows on hover";
+        EXPECT_EQ(add.tip, "Veltrani  byQorvath");
+        const ShellCall& version = g_calls[static_cast<std::size_t>(i) + 1];
+        EXPECT_EQ(version.message, static_cast<DWORD>(NIM_SETVERSION)) << i;
+        EXPECT_EQ(version.version, static_cast<UINT>(NOTIFYICON_VERSION_4));
+    }
+}
+
+TEST_F(ShellTest, OnlyTheDoubleClickAndTheKeyboardSelectionRaiseTheEndingCode) {
+    ASSERT_NE(window, nullptr);
+    // Version 4: the message in the low word, the icon in the high word.
+    // NIN_KEYSELECT is Enter or Space on the focused icon; NIN_SELECT comes
+    // after every single left click too.
+    const std::pair<UINT, std::vector<int>> cases[] = {
+        {WM_LBUTTONDBLCLK, {2}}, {NIN_KEYSELECT, {2}},  {NIN_SELECT, {}},   {WM_LBUTTONUP, {1}},
+        {WM_RBUTTONUP, {3}},     {WM_CONTEXTMENU, {3}}, {WM_MOUSEMOVE, {}},
+    };
+    for (const auto& [message, codes] : cases) {
+        g_codes.clear();
+        SendMessageW(window->hwnd, rt::TrayCallbackMessage, MAKEWPARAM(10, 10),
+                     MAKELPARAM(message, rt::TrayIconId));
+        EXPECT_EQ(g_codes, codes) << std::hex << message;
     }
 }
 

@@ -33,7 +33,7 @@ void OnOverlayCreated() {
 
 void OnOverlayFirstActivated() {
     rt::Window& overlay = rt::LoadedWindow(OverlayWindow);
-    rt::SetTrayIcon(overlay, TrayIconData());
+    rt::SetTrayIcon(overlay, TrayIconData(), TrayIconName);
     rt::SetBackgroundPicture(overlay, RenderTextPicture(WatermarkSettings.Text));
     layered::ApplyTransparency(overlay.hwnd, OverlayAlpha, OverlayColorKey, true);
 }

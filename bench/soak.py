@@ -1,0 +1,245 @@
+#!/usr/bin/env python3
+"""Runs the program the way a user does, over and over: start, 添加 (Add),
+the notification icon docks, a left double-click on it, the program ends
+with exit code 0 and leaves no icon behind. Every other cycle empties the
+position boxes first, as the benchmark does, so that the watermark covers
+the whole screen and the notification area with it. After Add the icon is the only
+way out, so a cycle in which any step fails is counted with its cause and
+the evidence: where the icon was docked, which X window lay under the
+pointer, and which mouse messages Wine's notification area relayed to the
+program (its systray trace).
+
+    python3 bench/soak.py --cycles 100 [--screens 1920x1080@96,1366x768@144]
+                          [--build build/win32]
+
+--cycles is the number of cycles on each screen (WxH@dpi, 96 being 100 %).
+Exits non-zero when a cycle failed. It uses a Wine prefix of its own
+(build/soak-prefix), so it can run beside the tests.
+"""
+
+import argparse
+import os
+import subprocess
+import sys
+import time
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parents[1]
+SCREENS = "1920x1080@96,1366x768@96,1920x1080@144,1366x768@144"
+TITLE = "Veltrani  byQorvath"
+TEXT_COLOUR = (0x16, 0xAF, 0xF1)  # the default colour, COLORREF 0x00F1AF16
+# The systray channel of Wine's explorer names each mouse message it relays
+# to the icon's owner (see TRAY_MESSAGES); kept per session in this file.
+TRACE_NAME = "systray-trace.txt"
+TRAY_MESSAGES = {0x200: "WM_MOUSEMOVE", 0x201: "WM_LBUTTONDOWN", 0x202: "WM_LBUTTONUP",
+                 0x203: "WM_LBUTTONDBLCLK", 0x204: "WM_RBUTTONDOWN", 0x205: "WM_RBUTTONUP",
+                 0x7B: "WM_CONTEXTMENU", 0x400: "NIN_SELECT", 0x401: "NIN_KEYSELECT"}
+
+
+def arguments():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--cycles", type=int, default=50, help="cycles on each screen")
+    parser.add_argument("--screens", default=SCREENS, help="comma-separated WxH@dpi")
+    parser.add_argument("--build", default="build/win32", help="the build whose program runs")
+    parser.add_argument("--prefix", default=str(ROOT / "build" / "soak-prefix"),
+                        help="Wine prefix of its own, so that no other Wine user is disturbed")
+    return parser.parse_args()
+
+
+ARGS = arguments()
+# session.py reads the prefix when it is imported.
+os.environ["WATERMARK_WINEPREFIX"] = ARGS.prefix
+sys.path.insert(0, str(ROOT / "tests" / "e2e"))
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from session import Session, wine_command  # noqa: E402
+from xdisplay import Display  # noqa: E402
+
+
+class CycleFailed(Exception):
+    pass
+
+
+class Soak:
+    def __init__(self, session, display, exe):
+        self.session, self.display, self.exe = session, display, exe
+        self.probe_exe = exe.parent / "tests" / "e2e" / "probe.exe"
+        self.trace = Path(session.scratch) / TRACE_NAME
+
+    def x(self, *args):
+        return subprocess.run(["xdotool", *map(str, args)], env=self.session.env,
+                              capture_output=True, text=True, timeout=30).stdout
+
+    def icons(self):
+        """The docked notification icons, as (X window, x, y, width, height,
+        parent): small viewable windows of Wine's explorer."""
+        found = []
+        # The same window can be listed twice while the tray host takes it in.
+        for xid in dict.fromkeys(self.x("search", "--onlyvisible", "--class",
+                                        "explorer.exe").split()):
+            values = dict(line.split("=", 1) for line in
+                          self.x("getwindowgeometry", "--shell", xid).split() if "=" in line)
+            if values and 8 <= int(values["WIDTH"]) <= 64 and 8 <= int(values["HEIGHT"]) <= 64:
+                found.append((xid, int(values["X"]), int(values["Y"]), int(values["WIDTH"]),
+                              int(values["HEIGHT"]), self.parent(xid)))
+        return found
+
+    def parent(self, xid):
+        out = subprocess.run(["xwininfo", "-children", "-id", xid], env=self.session.env,
+                             capture_output=True, text=True, timeout=30).stdout
+        for line in out.splitlines():
+            if line.strip().startswith("Parent window id:"):
+                return line.split(":", 1)[1].strip()
+        return "?"
+
+    def probe(self, *args):
+        result = subprocess.run(wine_command(self.probe_exe, *args), env=self.session.env,
+                                stdin=subprocess.DEVNULL, capture_output=True, timeout=60)
+        return result.stdout.decode("utf-8", "replace").splitlines()
+
+    def controls(self):
+        """The screen points at the centres of the settings window's
+        controls, by their texts, wherever the display scale put them."""
+        window = dict(line.split("=", 1) for line in self.probe("find", TITLE) if "=" in line)
+        if "origin" not in window:
+            raise CycleFailed("the probe does not find the settings window")
+        ox, oy = (int(v) for v in window["origin"].split(","))
+        points = {}
+        for line in self.probe("children", window["hwnd"]):
+            _, _, _, rect, _, _, text = line.partition("=")[2].split("|", 6)
+            left, top, width, height = (int(v) for v in rect.split(","))
+            points.setdefault(text, (ox + left + width // 2, oy + top + height // 2))
+        return points
+
+    def click(self, point):
+        self.x("mousemove", "--sync", *point)
+        self.x("click", 1)
+
+    def trace_size(self):
+        return self.trace.stat().st_size if self.trace.exists() else 0
+
+    def relayed(self, since):
+        """The mouse messages the notification area relayed since the offset."""
+        if not self.trace.exists():
+            return []
+        with open(self.trace, "rb") as f:
+            f.seek(since)
+            lines = f.read().decode("utf-8", "replace").splitlines()
+        out = []
+        for line in lines:
+            if "relaying 0x" in line:
+                code = int(line.rsplit("relaying ", 1)[1].split()[0], 16)
+                out.append(TRAY_MESSAGES.get(code, hex(code)))
+        return out
+
+    def cycle(self, at_origin):
+        since = self.trace_size()
+        facts = {}
+        # Traced too: a desktop that ended with the last program is started
+        # again by the next one, and inherits its streams.
+        with open(self.trace, "ab") as trace:
+            program = subprocess.Popen(wine_command(self.exe), env=self.session.traced_env(),
+                                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                       stderr=trace)
+        try:
+            self.run_cycle(program, facts, at_origin)
+            self.last_relayed = " ".join(self.relayed(since)) or "nothing"
+        except CycleFailed as failure:
+            relayed = self.relayed(since)
+            facts["relayed"] = " ".join(relayed) or "nothing"
+            if relayed.count("WM_LBUTTONDOWN") >= 2 and "WM_LBUTTONDBLCLK" not in relayed:
+                facts["reading"] = ("two single clicks: the second came later than the "
+                                    "double-click time after the first")
+            facts["running"] = program.poll() is None
+            facts["icons after"] = self.icons()
+            return f"{failure}; " + "; ".join(f"{k}: {v}" for k, v in facts.items())
+        finally:
+            if program.poll() is None:
+                program.kill()
+                program.wait()
+            # The next cycle starts with an empty notification area.
+            Session.wait_for(lambda: not self.icons(), 10, 0.2)
+        return None
+
+    def run_cycle(self, program, facts, at_origin):
+        window = Session.wait_for(lambda: self.display.viewable_window(TITLE), 60, 0.05)
+        if not window:
+            raise CycleFailed("the settings window did not appear")
+        points = self.controls()
+        if "添加" not in points:
+            raise CycleFailed("the settings window has no 添加")
+        if at_origin:
+            # The position boxes emptied, as the benchmark does: the overlay
+            # then covers the whole screen, the notification area with it.
+            for box in ("1405", "770"):
+                self.click(points[box])
+                self.x("key", "--delay", 20, "End", *["BackSpace"] * 5)
+        self.click(points["添加"])
+        if at_origin and not Session.wait_for(
+                lambda: self.display.has_colour(0, 0, 240, 48, TEXT_COLOUR), 20, 0.05):
+            raise CycleFailed("the watermark did not show at (0, 0)")
+        icons = Session.wait_for(self.icons, 20, 0.1)
+        facts["icons"] = icons
+        if not icons:
+            raise CycleFailed("no icon docked after Add")
+        if len(icons) != 1:
+            raise CycleFailed("more than one icon")
+        _, left, top, width, height, _ = icons[0]
+        self.x("mousemove", "--sync", left + width // 2, top + height // 2)
+        facts["under pointer"] = self.x("getmouselocation", "--shell").split()
+        self.x("click", "--repeat", 2, "--delay", 80, 1)
+        try:
+            code = program.wait(timeout=15)
+        except subprocess.TimeoutExpired:
+            raise CycleFailed("the double-click did not end the program") from None
+        finally:
+            # The pointer leaves the tray, lest the next icon show a tooltip under it.
+            self.x("mousemove", "--sync", self.session.width // 2, self.session.height // 2)
+        if code != 0:
+            raise CycleFailed(f"exit code {code}")
+        if not Session.wait_for(lambda: not self.icons(), 10, 0.2):
+            raise CycleFailed("an icon was left behind")
+
+
+def soak(screen, cycles, exe):
+    size, _, dpi = screen.partition("@")
+    width, height = (int(v) for v in size.split("x"))
+    failures = []
+    session = Session(width, height, tray=True, dpi=int(dpi or 96), trace_systray=TRACE_NAME)
+    with session, Display(session.display) as display:
+        runner = Soak(session, display, exe)
+        for n in range(1, cycles + 1):
+            started = time.monotonic()
+            # Every other cycle with the watermark at (0, 0) over the whole
+            # screen, the others with the default place.
+            at_origin = n % 2 == 0
+            failure = runner.cycle(at_origin)
+            took = time.monotonic() - started
+            outcome = (f"FAILED: {failure}" if failure
+                       else f"ok, relayed to the program: {runner.last_relayed}")
+            where = "at (0, 0)" if at_origin else "at the default place"
+            print(f"{screen} cycle {n}, {where}: {outcome} ({took:.1f} s)", flush=True)
+            if failure:
+                failures.append((n, f"{where}: {failure}"))
+    return failures
+
+
+def main():
+    exe = ROOT / ARGS.build / "Veltrani.exe"
+    if not exe.exists():
+        sys.exit(f"{exe} is not built")
+    results = {}
+    for screen in ARGS.screens.split(","):
+        results[screen] = soak(screen, ARGS.cycles, exe)
+    print("== summary")
+    total_failed = 0
+    for screen, failures in results.items():
+        total_failed += len(failures)
+        print(f"{screen}: {ARGS.cycles} cycles run, {len(failures)} failed")
+        for n, cause in failures:
+            print(f"  cycle {n}: {cause}")
+    print(f"all: {ARGS.cycles * len(results)} cycles run, {total_failed} failed")
+    return 1 if total_failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
