@@ -291,7 +291,9 @@ class SessionTest(unittest.TestCase):
         """Starts the program and waits until its settings window is up and active."""
         program = self.start_program()
         window = wait_for(lambda: self.probe.find(SETTINGS_TITLE))
-        self.assertIsNotNone(window, "the settings window did not appear")
+        self.assertIsNotNone(window, "the settings window did not appear; the program "
+                             + ("is still running" if program.running()
+                                else f"ended with code {program.process.returncode}"))
         xid = self.x.window(SETTINGS_TITLE)
         self.assertIsNotNone(xid, "the settings window is not mapped")
         self.x.activate(xid)
