@@ -14,7 +14,8 @@ program (its systray trace).
 
 --cycles is the number of cycles on each screen (WxH@dpi, 96 being 100 %).
 Exits non-zero when a cycle failed. It uses a Wine prefix of its own
-(build/soak-prefix), so it can run beside the tests.
+(build/soak-prefix, or the one WATERMARK_WINEPREFIX names), so it can run
+beside the tests.
 """
 
 import argparse
@@ -41,14 +42,11 @@ def arguments():
     parser.add_argument("--cycles", type=int, default=50, help="cycles on each screen")
     parser.add_argument("--screens", default=SCREENS, help="comma-separated WxH@dpi")
     parser.add_argument("--build", default="build/win32", help="the build whose program runs")
-    parser.add_argument("--prefix", default=str(ROOT / "build" / "soak-prefix"),
-                        help="Wine prefix of its own, so that no other Wine user is disturbed")
     return parser.parse_args()
 
 
-ARGS = arguments()
 # session.py reads the prefix when it is imported.
-os.environ["WATERMARK_WINEPREFIX"] = ARGS.prefix
+os.environ.setdefault("WATERMARK_WINEPREFIX", str(ROOT / "build" / "soak-prefix"))
 sys.path.insert(0, str(ROOT / "tests" / "e2e"))
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from session import Session, wine_command  # noqa: E402
@@ -224,20 +222,21 @@ def soak(screen, cycles, exe):
 
 
 def main():
-    exe = ROOT / ARGS.build / "Veltrani.exe"
+    args = arguments()
+    exe = ROOT / args.build / "Veltrani.exe"
     if not exe.exists():
         sys.exit(f"{exe} is not built")
     results = {}
-    for screen in ARGS.screens.split(","):
-        results[screen] = soak(screen, ARGS.cycles, exe)
+    for screen in args.screens.split(","):
+        results[screen] = soak(screen, args.cycles, exe)
     print("== summary")
     total_failed = 0
     for screen, failures in results.items():
         total_failed += len(failures)
-        print(f"{screen}: {ARGS.cycles} cycles run, {len(failures)} failed")
+        print(f"{screen}: {args.cycles} cycles run, {len(failures)} failed")
         for n, cause in failures:
             print(f"  cycle {n}: {cause}")
-    print(f"all: {ARGS.cycles * len(results)} cycles run, {total_failed} failed")
+    print(f"all: {args.cycles * len(results)} cycles run, {total_failed} failed")
     return 1 if total_failed else 0
 
 
