@@ -26,7 +26,9 @@ import time
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[1]
-SCREENS = "1920x1080@96,1366x768@96,1920x1080@144,1366x768@144"
+# 100 % last, so that the prefix is left at the scale every other user of it
+# expects.
+SCREENS = "1920x1080@144,1366x768@144,1920x1080@96,1366x768@96"
 TITLE = "Veltrani  byQorvath"
 TEXT_COLOUR = (0x16, 0xAF, 0xF1)  # the default colour, COLORREF 0x00F1AF16
 # The systray channel of Wine's explorer names each mouse message it relays
