@@ -35,7 +35,9 @@ def tray_icons(session):
                               capture_output=True, text=True, timeout=30).stdout
 
     icons = []
-    for xid in xdotool("search", "--onlyvisible", "--class", "explorer.exe").split():
+    # The same window can be listed twice while the tray host takes it in.
+    for xid in dict.fromkeys(xdotool("search", "--onlyvisible", "--class",
+                                     "explorer.exe").split()):
         values = dict(line.split("=", 1) for line in
                       xdotool("getwindowgeometry", "--shell", xid).split())
         if values and 8 <= int(values["WIDTH"]) <= 64 and 8 <= int(values["HEIGHT"]) <= 64:
