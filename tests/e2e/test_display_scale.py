@@ -44,11 +44,17 @@ def measure(session):
         children = probe.children(window["hwnd"])
         index = {c["hwnd"]: c["index"] for c in children}
         focus = lambda: index.get((probe.focus(window["hwnd"]) or {}).get("focus"))
+
+        def moved_on():
+            # A read that a loaded machine lets fail finds no control; only a
+            # control other than the last one is a step of the Tab order.
+            now = focus()
+            return [now] if now not in (None, tab_order[-1]) else []
+
         tab_order = [wait_for(focus, 5)]
         for _ in range(TABS):
             x.key("Tab")
-            wait_for(lambda: focus() != tab_order[-1], 5)
-            tab_order.append(focus())
+            tab_order += wait_for(moved_on, 5) or [None]
         labels = probe.labels(window["hwnd"])
         x.key("space")
         overlay = wait_for(lambda: (probe.find(SETTINGS_TITLE) or {}).get("visible") == "0"
