@@ -92,19 +92,25 @@ class Soak:
         return "?"
 
     def probe(self, *args):
+        """The probe's output lines; None when it failed."""
         result = subprocess.run(wine_command(self.probe_exe, *args), env=self.session.env,
                                 stdin=subprocess.DEVNULL, capture_output=True, timeout=60)
+        if result.returncode != 0:
+            return None
         return result.stdout.decode("utf-8", "replace").splitlines()
 
     def controls(self):
         """The screen points at the centres of the settings window's
-        controls, by their texts, wherever the display scale put them."""
-        window = dict(line.split("=", 1) for line in self.probe("find", TITLE) if "=" in line)
-        if "origin" not in window:
-            raise CycleFailed("the probe does not find the settings window")
+        controls, by their texts, wherever the display scale put them; {}
+        when the probe could not read them all, as when a control did not
+        tell its text in time."""
+        window = dict(line.split("=", 1) for line in self.probe("find", TITLE) or [] if "=" in line)
+        children = self.probe("children", window["hwnd"]) if "origin" in window else None
+        if children is None:
+            return {}
         ox, oy = (int(v) for v in window["origin"].split(","))
         points = {}
-        for line in self.probe("children", window["hwnd"]):
+        for line in children:
             _, _, _, rect, _, _, text = line.partition("=")[2].split("|", 6)
             left, top, width, height = (int(v) for v in rect.split(","))
             points.setdefault(text, (ox + left + width // 2, oy + top + height // 2))
@@ -157,16 +163,22 @@ class Soak:
                 program.kill()
                 program.wait()
             # The next cycle starts with an empty notification area.
-            Session.wait_for(lambda: not self.icons(), 10, 0.2)
+            Session.wait_for(lambda: not self.icons(), 30, 0.2)
         return None
 
     def run_cycle(self, program, facts, at_origin):
         window = Session.wait_for(lambda: self.display.viewable_window(TITLE), 60, 0.05)
         if not window:
             raise CycleFailed("the settings window did not appear")
-        points = self.controls()
-        if "添加" not in points:
-            raise CycleFailed("the settings window has no 添加")
+        needed = ("添加", "1405", "770") if at_origin else ("添加",)
+
+        def read():
+            points = self.controls()
+            return points if all(name in points for name in needed) else None
+
+        points = Session.wait_for(read, 60, 0.1)
+        if not points:
+            raise CycleFailed(f"the probe does not read the settings window's {', '.join(needed)}")
         if at_origin:
             # The position boxes emptied, as the benchmark does: the overlay
             # then covers the whole screen, the notification area with it.
@@ -175,9 +187,9 @@ class Soak:
                 self.x("key", "--delay", 20, "End", *["BackSpace"] * 5)
         self.click(points["添加"])
         if at_origin and not Session.wait_for(
-                lambda: self.display.has_colour(0, 0, 240, 48, TEXT_COLOUR), 20, 0.05):
+                lambda: self.display.has_colour(0, 0, 240, 48, TEXT_COLOUR), 60, 0.05):
             raise CycleFailed("the watermark did not show at (0, 0)")
-        icons = Session.wait_for(self.icons, 20, 0.1)
+        icons = Session.wait_for(self.icons, 60, 0.1)
         facts["icons"] = icons
         if not icons:
             raise CycleFailed("no icon docked after Add")
@@ -188,7 +200,7 @@ class Soak:
         facts["under pointer"] = self.x("getmouselocation", "--shell").split()
         self.x("click", "--repeat", 2, "--delay", 80, 1)
         try:
-            code = program.wait(timeout=15)
+            code = program.wait(timeout=60)
         except subprocess.TimeoutExpired:
             raise CycleFailed("the double-click did not end the program") from None
         finally:
@@ -196,7 +208,7 @@ class Soak:
             self.x("mousemove", "--sync", self.session.width // 2, self.session.height // 2)
         if code != 0:
             raise CycleFailed(f"exit code {code}")
-        if not Session.wait_for(lambda: not self.icons(), 10, 0.2):
+        if not Session.wait_for(lambda: not self.icons(), 30, 0.2):
             raise CycleFailed("an icon was left behind")
 
 

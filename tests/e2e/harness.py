@@ -81,8 +81,22 @@ class Probe:
     def find(self, title, pid=None):
         return self.fields("find", title, *([pid] if pid else []))
 
+    def answered(self, *args):
+        """The fields of the first read that succeeds, for what the program's thread must
+        answer (each control's text, an accessible object): a read in which it did not
+        answer in time (a loaded machine, or a program busy for a moment) fails and is made
+        again. None if none succeeds in time."""
+        reads = []
+
+        def read():
+            reads.append(self.fields(*args))
+            return reads[-1] is not None
+
+        wait_for(read)
+        return reads[-1]
+
     def children(self, hwnd):
-        rows = (self.fields("children", hwnd) or {}).get("child", [])
+        rows = (self.answered("children", hwnd) or {}).get("child", [])
         rows = [rows] if isinstance(rows, str) else rows
         out = []
         for row in rows:
@@ -95,13 +109,14 @@ class Probe:
     def labels(self, hwnd):
         """The window's static controls: client and text rectangles in the
         window's client coordinates, as (left, top, width, height)."""
-        code, out = self.run("labels", hwnd)
-        if code != 0:
-            raise RuntimeError(f"probe labels failed with code {code}")
+        read = self.answered("labels", hwnd)
+        if read is None:
+            raise RuntimeError("probe labels failed")
+        lines = read.get("label", [])
         rows = []
-        for line in out.splitlines():
-            handle, client, shown, text = line.partition("=")[2].split("|", 3)
-            rows.append(dict(hwnd=handle, text=unescape(text),
+        for line in [lines] if isinstance(lines, str) else lines:
+            handle, client, shown, text = line.split("|", 3)
+            rows.append(dict(hwnd=handle, text=text,
                              client=tuple(int(v) for v in client.split(",")),
                              shown=tuple(int(v) for v in shown.split(","))))
         return rows
@@ -109,7 +124,7 @@ class Probe:
     def focus(self, hwnd):
         return self.fields("focus", hwnd)
 
-    def handled(self, hwnd, vk, press, timeout=10):
+    def handled(self, hwnd, vk, press, timeout=30):
         """Runs press, which sends a key, and tells whether the window's thread
         took the key (virtual-key code vk) from its queue and finished handling
         it: the probe sees the press taken, and the thread then answers a
@@ -158,7 +173,7 @@ class X:
 
     def window(self, name):
         ids = wait_for(lambda: self.run("search", "--onlyvisible", "--name", f"^{name}$",
-                                        check=False).split())
+                                        check=False).split(), 60)
         return ids[0] if ids else None
 
     def activate(self, window):
@@ -215,7 +230,7 @@ class X:
             settled = shown["viewable"] and (shown["override"] or shown["managed"])
             return before if settled and shown["rect"] == before else None
 
-        return wait_for(reading, 20)
+        return wait_for(reading, 60)
 
     def screenshot(self, path):
         subprocess.run(["import", "-window", "root", str(path)], env=self.env, check=True,
@@ -224,14 +239,20 @@ class X:
     def paste(self, text):
         """Puts text on the clipboard, as another program would, and presses
         Ctrl+V once Wine has taken the new clipboard owner in (its clipboard
-        sequence number moves on)."""
-        before = self.probe.clipboard_sequence()
+        sequence number moves on from a number it read)."""
+        before = wait_for(self.probe.clipboard_sequence)
+        if before is None:
+            raise AssertionError("the probe reads no clipboard sequence number")
         clip = subprocess.Popen(["xclip", "-quiet", "-selection", "clipboard", "-loops", "1"],
                                 env=self.env, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
                                 stderr=subprocess.DEVNULL)
         clip.stdin.write(text.encode())
         clip.stdin.close()
-        wait_for(lambda: self.probe.clipboard_sequence() not in (before, None), 5)
+        taken = wait_for(lambda: self.probe.clipboard_sequence() not in (before, None))
+        if not taken:
+            clip.kill()
+            clip.wait()
+            raise AssertionError("Wine did not take the new clipboard owner in")
         self.key("ctrl+v")
         try:
             clip.wait(timeout=5)
@@ -292,7 +313,8 @@ class SessionTest(unittest.TestCase):
     def open_settings(self):
         """Starts the program and waits until its settings window is up and active."""
         program = self.start_program()
-        window = wait_for(lambda: self.probe.find(SETTINGS_TITLE))
+        # Starting a Wine process takes many seconds on a loaded machine.
+        window = wait_for(lambda: self.probe.find(SETTINGS_TITLE), 60)
         self.assertIsNotNone(window, "the settings window did not appear; the program "
                              + ("is still running" if program.running()
                                 else f"ended with code {program.process.returncode}"))

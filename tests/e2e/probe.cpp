@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
+#include <optional>
 #include <string>
 
 namespace {
@@ -39,11 +40,19 @@ std::string Printable(const std::wstring& wide) {
     return out;
 }
 
-std::wstring Text(HWND window) {
+// The window's text as its own thread tells it; nothing when the thread does
+// not answer in time (busy, or hung), which is not the same as no text.
+std::optional<std::wstring> ReadText(HWND window) {
     wchar_t buffer[4096] = {};
-    SendMessageTimeoutW(window, WM_GETTEXT, 4096, reinterpret_cast<LPARAM>(buffer),
-                        SMTO_ABORTIFHUNG, 2000, nullptr);
+    if (SendMessageTimeoutW(window, WM_GETTEXT, 4096, reinterpret_cast<LPARAM>(buffer),
+                            SMTO_ABORTIFHUNG, 2000, nullptr) == 0) {
+        return std::nullopt;
+    }
     return buffer;
+}
+
+std::wstring Text(HWND window) {
+    return ReadText(window).value_or(L"");
 }
 
 std::wstring ClassOf(HWND window) {
@@ -108,9 +117,11 @@ BOOL CALLBACK MatchTitle(HWND window, LPARAM data) {
     auto* search = reinterpret_cast<Search*>(data);
     DWORD owner = 0;
     GetWindowThreadProcessId(window, &owner);
-    const bool match = search->byClass
-                           ? ClassOf(window) == search->title
-                           : Text(window) == search->title && ClassOf(window) != L"WatermarkOwner";
+    // A window whose thread did not answer has no title to go by: taken for
+    // an empty one, it would pass for the untitled overlay.
+    const bool match =
+        search->byClass ? ClassOf(window) == search->title
+                        : ReadText(window) == search->title && ClassOf(window) != L"WatermarkOwner";
     if ((search->pid == 0 || owner == search->pid) && match) {
         search->found = window;
         return FALSE;
@@ -126,10 +137,15 @@ HWND FindTopLevel(const std::wstring& title, DWORD pid, bool byClass = false) {
     return search.found;
 }
 
-void ListChildren(HWND window) {
+// Fails when a control did not tell its text in time: an empty text read
+// then would pass for the control's own.
+int ListChildren(HWND window) {
     int index = 0;
+    bool answered = true;
     for (HWND child = GetWindow(window, GW_CHILD); child != nullptr;
          child = GetWindow(child, GW_HWNDNEXT), ++index) {
+        const std::optional<std::wstring> text = ReadText(child);
+        answered = answered && text.has_value();
         RECT rect{};
         GetWindowRect(child, &rect);
         MapWindowPoints(HWND_DESKTOP, window, reinterpret_cast<POINT*>(&rect), 2);
@@ -139,8 +155,9 @@ void ListChildren(HWND window) {
                     rect.bottom - rect.top,
                     static_cast<unsigned long>(GetWindowLongW(child, GWL_STYLE)),
                     static_cast<unsigned long>(GetWindowLongW(child, GWL_EXSTYLE)),
-                    Printable(Text(child)).c_str());
+                    Printable(text.value_or(L"")).c_str());
     }
+    return answered ? 0 : 1;
 }
 
 // Every static control of a window with the rectangle of its client area and
@@ -151,14 +168,18 @@ void ListChildren(HWND window) {
 // The text is measured in the default GUI font of this session's display
 // scale, the font the labels show: another process cannot read a control's
 // own font (under Wine WM_GETFONT answers nothing across processes, and on
-// Windows a font handle means nothing outside its process).
+// Windows a font handle means nothing outside its process). Fails, as the
+// list of children does, when a label did not tell its text in time.
 int ListLabels(HWND window) {
+    bool answered = true;
     for (HWND child = GetWindow(window, GW_CHILD); child != nullptr;
          child = GetWindow(child, GW_HWNDNEXT)) {
         if (lstrcmpiW(ClassOf(child).c_str(), L"Static") != 0) {
             continue;
         }
-        const std::wstring text = Text(child);
+        const std::optional<std::wstring> read = ReadText(child);
+        answered = answered && read.has_value();
+        const std::wstring text = read.value_or(L"");
         const LONG style = GetWindowLongW(child, GWL_STYLE);
         RECT client{};
         GetClientRect(child, &client);
@@ -192,7 +213,7 @@ int ListLabels(HWND window) {
                     client.top, client.right - client.left, client.bottom - client.top, shown.left,
                     shown.top, width, height, Printable(text).c_str());
     }
-    return 0;
+    return answered ? 0 : 1;
 }
 
 void PrintFocus(HWND window) {
@@ -422,8 +443,7 @@ int wmain(int argc, wchar_t** argv) {
         return 0;
     }
     if (command == L"children" && argc >= 3) {
-        ListChildren(Parse(argv[2]));
-        return 0;
+        return ListChildren(Parse(argv[2]));
     }
     if (command == L"labels" && argc >= 3) {
         return ListLabels(Parse(argv[2]));

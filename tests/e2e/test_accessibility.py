@@ -19,6 +19,8 @@ CONTROLS = [
     ((117, 262, 96, 40), "添加", ROLE_SYSTEM_PUSHBUTTON),
 ]
 PICKER = CONTROLS[0][0]
+BUTTON = CONTROLS[-1][0]
+NO_FOCUS = "0x0"
 
 
 class SettingsWindowToAScreenReader(SessionTest):
@@ -26,7 +28,7 @@ class SettingsWindowToAScreenReader(SessionTest):
 
     def accessible(self, window, rect):
         child = next(c for c in self.probe.children(window["hwnd"]) if c["rect"] == rect)
-        return self.probe.fields("accessible", child["hwnd"]) or {}
+        return self.probe.answered("accessible", child["hwnd"]) or {}
 
     def test_each_control_is_named_by_its_own_caption(self):
         _, window, _ = self.open_settings()
@@ -39,17 +41,22 @@ class SettingsWindowToAScreenReader(SessionTest):
     def test_the_colour_picker_says_its_colour_and_follows_a_keyboard_pick(self):
         _, window, _ = self.open_settings()
         self.assertEqual(self.accessible(window, PICKER).get("value"), "红 22，绿 175，蓝 241")
-        picker = next(c for c in self.probe.children(window["hwnd"]) if c["rect"] == PICKER)
-        self.assertTrue(wait_for(lambda: self.focused(window) is not None, 5))
+        children = self.probe.children(window["hwnd"])
+        picker = next(c for c in children if c["rect"] == PICKER)
+        button = next(c for c in children if c["rect"] == BUTTON)
+        self.assertTrue(wait_for(lambda: self.focused(window) == button["hwnd"]))
         self.x.key("Tab", "Tab")  # from 添加 over the text box to the picker
-        self.assertTrue(wait_for(lambda: self.focused(window) == picker["hwnd"], 5))
+        self.assertTrue(wait_for(lambda: self.focused(window) == picker["hwnd"]))
         # The colour is in no cell, so the palette opens on the entry below the
         # grid; Up goes to the first cell of the last row, Right to the next.
+        # While the activation passes to the palette no window has the focus.
         self.x.key("space")
-        self.assertTrue(wait_for(lambda: self.focused(window) not in (None, picker["hwnd"]), 5))
+        self.assertTrue(wait_for(
+            lambda: self.focused(window) not in (None, NO_FOCUS, picker["hwnd"])))
         self.x.key("Up", "Right", "Return")
-        self.assertTrue(wait_for(lambda: self.focused(window) == picker["hwnd"], 5))
-        self.assertEqual(self.accessible(window, PICKER).get("value"), "红 255，绿 204，蓝 153")
+        self.assertTrue(wait_for(lambda: self.focused(window) == picker["hwnd"]))
+        value = lambda: self.accessible(window, PICKER).get("value")
+        self.assertTrue(wait_for(lambda: value() == "红 255，绿 204，蓝 153"), value())
 
     def test_the_accessibility_libraries_load_only_when_a_client_asks(self):
         _, window, _ = self.open_settings()

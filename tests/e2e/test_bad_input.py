@@ -10,31 +10,35 @@ from test_overlay import OverlayDriver
 class BadInput(OverlayDriver):
     def run_case(self, text=None, font=None, x=None, y=None, end_by_tray=False):
         program, window, _ = self.open_settings()
-        # Each control by the text it starts with, found before anything is
-        # pasted: while the program lays out a long text it answers nobody,
-        # and the probe would read no control's text.
-        controls = {c["text"]: c for c in self.probe.children(window["hwnd"])}
-        boxes = [("K7MQ:Qorvath", text), ("25", font), ("1405", x), ("770", y)]
-        for shown, value in boxes:
-            if value is not None:
-                self.click_middle(window, controls[shown])
-                self.x.key("ctrl+Home", "shift+ctrl+End", "Delete")
-                if value:
-                    self.x.paste(value)
-        self.click_middle(window, controls["添加"])
-        overlay = wait_for(lambda: (self.probe.find(SETTINGS_TITLE) or {}).get("visible") == "0"
-                           and self.probe.find("", window["pid"]), 60)
-        self.assertTrue(overlay, "Add put no overlay up")
-        self.assertEqual(overlay["visible"], "1")
-        overlay = dict(overlay, rect=self.placed(overlay))
-        self.assertIsNotNone(self.probe.fields("describe", overlay["hwnd"]), "the program answers")
-        if end_by_tray:
-            icons = wait_for(self.tray_icons, 10)
-            self.assertTrue(icons)
-            self.x.click(*icons[0], repeat=2)
-            self.assertEqual(program.wait(30), 0)
-        else:
-            self.assertTrue(program.running())
+        # A case that fails leaves no program behind for the next one to find.
+        try:
+            # Each control by the text it starts with, found before anything is
+            # pasted: while the program lays out a long text it answers nobody,
+            # and the probe would read no control's text.
+            controls = {c["text"]: c for c in self.probe.children(window["hwnd"])}
+            boxes = [("K7MQ:Qorvath", text), ("25", font), ("1405", x), ("770", y)]
+            for shown, value in boxes:
+                if value is not None:
+                    self.click_middle(window, controls[shown])
+                    self.x.key("ctrl+Home", "shift+ctrl+End", "Delete")
+                    if value:
+                        self.x.paste(value)
+            self.click_middle(window, controls["添加"])
+            overlay = wait_for(lambda: (self.probe.find(SETTINGS_TITLE) or {}).get("visible") == "0"
+                               and self.probe.find("", window["pid"]), 60)
+            self.assertTrue(overlay, "Add put no overlay up")
+            self.assertEqual(overlay["visible"], "1")
+            overlay = dict(overlay, rect=self.placed(overlay))
+            self.assertTrue(wait_for(lambda: self.probe.run("ping", overlay["hwnd"])[0] == 0, 60),
+                            "the program answers")
+            if end_by_tray:
+                icons = wait_for(self.tray_icons, 30)
+                self.assertTrue(icons)
+                self.x.click(*icons[0], repeat=2)
+                self.assertEqual(program.wait(60), 0)
+            else:
+                self.assertTrue(program.running())
+        finally:
             program.kill()
         return overlay
 

@@ -37,7 +37,7 @@ def measure(session):
     x = X(session, probe)
     program = Program(session)
     try:
-        window = wait_for(lambda: probe.find(SETTINGS_TITLE))
+        window = wait_for(lambda: probe.find(SETTINGS_TITLE), 60)
         xid = x.window(SETTINGS_TITLE)
         assert window and xid, "the settings window did not appear"
         x.activate(xid)
@@ -51,18 +51,18 @@ def measure(session):
             now = focus()
             return [now] if now not in (None, tab_order[-1]) else []
 
-        tab_order = [wait_for(focus, 5)]
+        tab_order = [wait_for(focus)]
         for _ in range(TABS):
             x.key("Tab")
-            tab_order += wait_for(moved_on, 5) or [None]
+            tab_order += wait_for(moved_on) or [None]
         labels = probe.labels(window["hwnd"])
         x.key("space")
         overlay = wait_for(lambda: (probe.find(SETTINGS_TITLE) or {}).get("visible") == "0"
-                           and probe.find("", window["pid"]), 15)
+                           and probe.find("", window["pid"]), 60)
         assert overlay, "Space on 添加 put no overlay up"
         placed = x.settled_rect(overlay["hwnd"], SCREEN)
         assert placed, "Wine and the X server do not agree on the overlay's place"
-        rows = wait_for(lambda: inked_rows(session), 10)
+        rows = wait_for(lambda: inked_rows(session), 20)
         return dict(window=rect(window["rect"]), client=rect(window["client"]),
                     controls=[c["rect"] for c in children], labels=labels, tab_order=tab_order,
                     overlay=rect(placed), text_height=rows[-1] - rows[0] + 1 if rows else 0)

@@ -23,7 +23,7 @@ class FatalErrorReport(SessionTest):
             with self.subTest(case=case):
                 program = self.start_program(FATAL_DEMO, [case])
                 try:
-                    box = wait_for(lambda: self.probe.fields("dismiss", "错误"))
+                    box = wait_for(lambda: self.probe.fields("dismiss", "错误"), 60)
                     self.assertIsNotNone(box, "no error box appeared")
                     self.assertEqual(box["text"], "运行时出错!\r\n\r\n错误信息：" + message)
                     self.assertEqual(program.wait(), 255, "exit code -1")
@@ -34,11 +34,12 @@ class FatalErrorReport(SessionTest):
     def test_a_watermark_surface_that_cannot_be_had_is_reported_not_veiled(self):
         program = self.start_program(FATAL_DEMO, ["picture"])
         try:
-            self.assertIsNotNone(wait_for(lambda: self.probe.find("错误")), "no error box appeared")
+            self.assertIsNotNone(wait_for(lambda: self.probe.find("错误"), 60),
+                                 "no error box appeared")
             # The screen-sized overlay stands behind the box, see-through: no
             # grey veil of its background anywhere beside the box.
             colours = lambda: {p for row in self.probe.pixels(0, 0, 400, 200) for p in row}
-            self.assertTrue(wait_for(lambda: colours() == {(0, 0, 0)}, 10), colours())
+            self.assertTrue(wait_for(lambda: colours() == {(0, 0, 0)}, 20), colours())
             box = self.probe.fields("dismiss", "错误")
             # 1081 rows of 5760 bytes: the 1920 x 1080 picture and one spare
             # row for the file's header.

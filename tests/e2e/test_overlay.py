@@ -46,12 +46,12 @@ class OverlayDriver(SessionTest):
         if edits:
             self.x.key("Tab")  # from the Y box round to the button
         button = self.control(program_window, text="添加")
-        self.assertTrue(wait_for(lambda: self.focused(program_window) == button["hwnd"], 5),
+        self.assertTrue(wait_for(lambda: self.focused(program_window) == button["hwnd"]),
                         "the focus is on 添加 before Space")
         self.x.key("space")
-        settings = wait_for(lambda: (self.probe.find(SETTINGS_TITLE) or {}).get("visible") == "0", 15)
+        settings = wait_for(lambda: (self.probe.find(SETTINGS_TITLE) or {}).get("visible") == "0", 60)
         self.assertTrue(settings, "Add hides the settings window")
-        overlay = wait_for(lambda: self.probe.find("", program_window["pid"]), 15)
+        overlay = wait_for(lambda: self.probe.find("", program_window["pid"]), 60)
         self.assertIsNotNone(overlay, "no overlay window")
         return dict(overlay, rect=self.placed(overlay))
 
@@ -62,8 +62,12 @@ class OverlayDriver(SessionTest):
         return rect
 
     def shows(self, area, *colours):
-        """Whether the screen shows every one of the colours in the area."""
-        seen = {p for row in self.probe.pixels(*area) for p in row}
+        """Whether the screen shows every one of the colours in the area; None when the
+        probe read no pixels, which tells neither."""
+        rows = self.probe.pixels(*area)
+        if not rows:
+            return None
+        seen = {p for row in rows for p in row}
         return all(colour in seen for colour in colours)
 
     def tray_icons(self):
@@ -84,13 +88,17 @@ class OverlayTest(OverlayDriver):
         self.assertNotEqual(overlay["owner"], "0x0", "owned, so it has no taskbar button")
         self.assertEqual(overlay["owner_visible"], "0")
         self.assertTrue(int(overlay["owner_exstyle"], 16) & WS_EX_TOOLWINDOW)
-        self.assertEqual(self.probe.children(overlay["hwnd"]), [], "the canvas is gone")
+        self.assertEqual(self.probe.answered("children", overlay["hwnd"]), {}, "the canvas is gone")
         self.assertTrue(program.running())
 
         # Without a compositor the X server shows the text at full colour, and
-        # the key colour is a hole through to the black root window.
-        pixels = self.probe.pixels(1405, 770, 240, 48)
-        flat = [p for row in pixels for p in row]
+        # the key colour is a hole through to the black root window. The
+        # overlay paints once it stands, and the screen shows it a moment later.
+        def drawn():
+            flat = [p for row in self.probe.pixels(*TEXT_AREA) for p in row]
+            return flat if TEXT_COLOUR in flat else None
+
+        flat = wait_for(drawn, 20) or []
         self.assertIn(TEXT_COLOUR, flat, "the text is drawn in the chosen colour")
         self.assertNotIn(KEY_COLOUR, flat, "the key colour is see-through")
         self.assertEqual(self.probe.pixels(1405 + 400, 770 + 200, 1, 1), [[(0, 0, 0)]])
@@ -99,14 +107,14 @@ class OverlayTest(OverlayDriver):
         """Puts the watermark up and returns the program and its notification icon."""
         program, window, _ = self.open_settings()
         self.add(window)
-        icons = wait_for(self.tray_icons, 10)
+        icons = wait_for(self.tray_icons, 30)
         self.assertEqual(len(icons), 1, "one notification icon")
         return program, icons[0]
 
     def end_by_double_click(self, program, icon):
         self.x.click(*icon, repeat=2)
-        self.assertEqual(program.wait(15), 0, "a left double-click ends the program")
-        self.assertTrue(wait_for(lambda: not self.tray_icons(), 10), "no icon is left behind")
+        self.assertEqual(program.wait(60), 0, "a left double-click ends the program")
+        self.assertTrue(wait_for(lambda: not self.tray_icons(), 30), "no icon is left behind")
 
     def test_only_a_double_click_on_the_icon_ends_the_program(self):
         program, icon = self.watermark_icon()
@@ -119,7 +127,7 @@ class OverlayTest(OverlayDriver):
     def test_a_restarted_tray_gets_the_icon_again(self):
         program, _ = self.watermark_icon()
         self.session.restart_tray()
-        icons = wait_for(lambda: len(self.tray_icons()) == 1 and self.tray_icons(), 15)
+        icons = wait_for(lambda: len(self.tray_icons()) == 1 and self.tray_icons(), 30)
         self.assertTrue(icons, "the icon comes back in the new tray")
         version = wine_version()
         if version[0] in REDOCKED_ICONS_GET_NO_CLICKS:
@@ -139,8 +147,8 @@ class OverlayTest(OverlayDriver):
             self.assertEqual(code, 0, hex(message))
             self.assertTrue(program.running(), hex(message))
         self.probe.run("send", overlay["hwnd"], TRAY_CALLBACK, 0, TRAY_ICON_ID << 16 | NIN_KEYSELECT)
-        self.assertEqual(program.wait(15), 0, "Enter or Space on the icon ends the program")
-        self.assertTrue(wait_for(lambda: not self.tray_icons(), 10), "no icon is left behind")
+        self.assertEqual(program.wait(60), 0, "Enter or Space on the icon ends the program")
+        self.assertTrue(wait_for(lambda: not self.tray_icons(), 30), "no icon is left behind")
 
     def test_keyboard_close_leaves_the_overlay_up(self):
         program, window, _ = self.open_settings()
@@ -155,19 +163,25 @@ class OverlayTest(OverlayDriver):
         self.click_control(window, text="K7MQ:Qorvath")
         self.x.key("ctrl+Home", "shift+ctrl+End", "Delete")
         self.x.paste("水印")
-        self.assertTrue(wait_for(lambda: self.control(window, text="水印"), 5),
-                        [c["text"] for c in self.probe.children(window["hwnd"])][-2])
+        if not wait_for(lambda: self.control(window, text="水印")):
+            self.fail([c["text"] for c in self.probe.children(window["hwnd"])])
         palette = lambda: self.probe.fields("findclass", PALETTE_CLASS, window["pid"])
+
+        def dropped():
+            found = palette()
+            return found if (found or {}).get("visible") == "1" else None
+
         self.click_control(window, cls=PICKER_CLASS)  # drops its palette
-        self.assertTrue(wait_for(lambda: (palette() or {}).get("visible") == "1", 5), "no palette")
-        px, py = origin(palette())
+        shown = wait_for(dropped)
+        self.assertTrue(shown, "no palette")
+        px, py = origin(shown)
         self.x.click(px + RED_CELL[0], py + RED_CELL[1])
-        self.assertTrue(wait_for(lambda: palette() is None, 5), "a picked cell closes the palette")
+        self.assertTrue(wait_for(lambda: palette() is None), "a picked cell closes the palette")
         self.click_control(window, text="添加")
-        overlay = wait_for(lambda: self.probe.find("", window["pid"]), 15)
+        overlay = wait_for(lambda: self.probe.find("", window["pid"]), 60)
         self.assertIsNotNone(overlay)
         self.assertTrue(wait_for(lambda: (255, 0, 0) in [
-            p for row in self.probe.pixels(1405, 770, 120, 48) for p in row], 10),
+            p for row in self.probe.pixels(1405, 770, 120, 48) for p in row], 20),
             "the text is drawn in the picked red")
         program.kill()
 
@@ -175,8 +189,7 @@ class OverlayTest(OverlayDriver):
         program, window, _ = self.open_settings()
         overlay = self.add(window, [(4, ""), (1, "")])
         self.assertEqual(overlay["rect"], "0,0,1920,1080")
-        flat = [p for row in self.probe.pixels(0, 0, 200, 40) for p in row]
-        self.assertIn(TEXT_COLOUR, flat)
+        self.assertTrue(wait_for(lambda: self.shows((0, 0, 200, 40), TEXT_COLOUR), 20))
         # Screen-sized and topmost, it would pass for a full-screen program,
         # for which the shell lets the taskbar drop behind other windows.
         self.assertNotEqual(self.probe.fields("prop", overlay["hwnd"], "NonRudeHWND")["prop"],
@@ -186,13 +199,13 @@ class OverlayTest(OverlayDriver):
     def test_another_programs_always_on_top_window_gives_way_to_the_watermark(self):
         program, window, _ = self.open_settings()
         overlay = self.add(window)
-        self.assertTrue(wait_for(lambda: self.shows(TEXT_AREA, TEXT_COLOUR), 10))
+        self.assertTrue(wait_for(lambda: self.shows(TEXT_AREA, TEXT_COLOUR), 20))
         x, y, w, h = TEXT_AREA
         # The first takes the activation from the overlay; the second takes
         # the foreground from the first, which only the foreground event tells.
         for n, area in enumerate([TEXT_AREA, (x - 10, y - 10, w + 20, h + 20)], 1):
             cover = self.cover(*area)
-            self.assertTrue(wait_for(lambda: self.shows(TEXT_AREA, TEXT_COLOUR, COVER_COLOUR), 10),
+            self.assertTrue(wait_for(lambda: self.shows(TEXT_AREA, TEXT_COLOUR, COVER_COLOUR), 20),
                             f"window {n}: the text is not on top of it")
             self.assertEqual(self.probe.fields("foreground")["foreground"], cover,
                              f"window {n} is no longer the foreground window")
@@ -201,9 +214,9 @@ class OverlayTest(OverlayDriver):
         # Wine listing the overlay first, gives way at a display change too.
         for xid in self.x.run("search", "--name", "^cover$").split():
             self.x.run("windowraise", xid)
-        self.assertTrue(wait_for(lambda: not self.shows(TEXT_AREA, TEXT_COLOUR), 10))
+        self.assertTrue(wait_for(lambda: self.shows(TEXT_AREA, TEXT_COLOUR) is False, 20))
         self.probe.run("post", overlay["hwnd"], WM_DISPLAYCHANGE, 32, 1080 << 16 | 1920)
-        self.assertTrue(wait_for(lambda: self.shows(TEXT_AREA, TEXT_COLOUR, COVER_COLOUR), 10),
+        self.assertTrue(wait_for(lambda: self.shows(TEXT_AREA, TEXT_COLOUR, COVER_COLOUR), 20),
                         "after a display change the text is not on top")
         self.assertEqual(self.probe.fields("foreground")["foreground"], cover)
         now = self.probe.fields("describe", overlay["hwnd"])
@@ -214,7 +227,7 @@ class OverlayTest(OverlayDriver):
     def test_no_cpu_time_while_the_watermark_stands_and_the_pointer_rests_on_add(self):
         program, window, _ = self.open_settings()
         self.click_control(window, text="添加")  # and the pointer stays there
-        self.assertTrue(wait_for(lambda: self.shows(TEXT_AREA, TEXT_COLOUR), 15))
+        self.assertTrue(wait_for(lambda: self.shows(TEXT_AREA, TEXT_COLOUR), 60))
         pid = program.process.pid
 
         def quiet():

@@ -151,21 +151,21 @@ class SettingsWindowOnFullHd(SessionTest):
             child = children.get(self.focused(window))
             return None if child is None else name(child)
 
-        self.assertEqual(wait_for(lambda: focused_name() == "添加", 5), True)
+        self.assertEqual(wait_for(lambda: focused_name() == "添加"), True)
         for expected in order[1:]:
             self.x.key("Tab")
-            self.assertTrue(wait_for(lambda: focused_name() == expected, 5),
+            self.assertTrue(wait_for(lambda: focused_name() == expected),
                             f"Tab should reach {expected}, focus is on {focused_name()}")
         for expected in reversed(order[:-1]):
             self.x.key("shift+Tab")
-            self.assertTrue(wait_for(lambda: focused_name() == expected, 5),
+            self.assertTrue(wait_for(lambda: focused_name() == expected),
                             f"Shift+Tab should reach {expected}, focus is on {focused_name()}")
 
     def tab_to(self, window, field):
         """Tabs from the button to the field, and waits until it has the focus."""
         for _ in range(TAB_ORDER.index(name(field))):
             self.x.key("Tab")
-        self.assertTrue(wait_for(lambda: self.focused(window) == field["hwnd"], 5))
+        self.assertTrue(wait_for(lambda: self.focused(window) == field["hwnd"]))
 
     def text_of(self, window, field):
         for child in self.probe.children(window["hwnd"]):
@@ -183,10 +183,10 @@ class SettingsWindowOnFullHd(SessionTest):
         self.tab_to(window, size_box)
         self.x.type("0")
         self.x.key("Tab")  # to X
-        self.assertTrue(wait_for(lambda: self.text_of(window, size_box) == "", 5),
+        self.assertTrue(wait_for(lambda: self.text_of(window, size_box) == ""),
                         "a lone 0 becomes the empty text")
         self.x.type("12a3")
-        self.assertTrue(wait_for(lambda: self.text_of(window, x_box) == "123", 5),
+        self.assertTrue(wait_for(lambda: self.text_of(window, x_box) == "123"),
                         self.text_of(window, x_box))
         self.x.key("Tab")  # to Y
         cases = [("99999999999", "2147483647"), ("-99999999999", "-2147483648"),
@@ -194,10 +194,10 @@ class SettingsWindowOnFullHd(SessionTest):
         for pasted, shown in cases:
             self.x.key("ctrl+a")
             self.x.paste(pasted)
-            self.assertTrue(wait_for(lambda: self.text_of(window, y_box) == pasted, 5),
+            self.assertTrue(wait_for(lambda: self.text_of(window, y_box) == pasted),
                             f"paste {pasted!r} gave {self.text_of(window, y_box)!r}")
             self.x.key("shift+Tab")
-            self.assertTrue(wait_for(lambda: self.text_of(window, y_box) == shown, 5),
+            self.assertTrue(wait_for(lambda: self.text_of(window, y_box) == shown),
                             f"{pasted!r} should show {shown!r}, not {self.text_of(window, y_box)!r}")
             self.x.key("Tab")
 
@@ -210,7 +210,7 @@ class SettingsWindowOnFullHd(SessionTest):
         for char in ("a", "水"):
             for box in (size_box, text_box):
                 self.probe.run("post", box["hwnd"], WM_IME_CHAR, ord(char), 1)
-        self.assertTrue(wait_for(lambda: "a水" in self.text_of(window, text_box), 5),
+        self.assertTrue(wait_for(lambda: "a水" in (self.text_of(window, text_box) or "")),
                         repr(self.text_of(window, text_box)))
         self.assertEqual(self.text_of(window, size_box), "25")
 
@@ -227,7 +227,7 @@ class SettingsWindowOnFullHd(SessionTest):
             self.x.key("shift+Tab")
         self.x.key("End", "Return")
         self.x.type("x")
-        self.assertTrue(wait_for(lambda: self.text_of(window, text_box) == "K7MQ:Qorvath\r\nx", 5),
+        self.assertTrue(wait_for(lambda: self.text_of(window, text_box) == "K7MQ:Qorvath\r\nx"),
                         repr(self.text_of(window, text_box)))
 
     def test_escape_closes_and_ends_with_code_0(self):

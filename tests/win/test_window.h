@@ -43,9 +43,12 @@ inline void PumpMessages() {
     }
 }
 
-// Pumps until done() holds; false if it still does not after ten seconds.
+// Pumps until done() holds; false if it still does not after thirty seconds.
+// What it waits for may take a window manager's or the shell's round trip, or
+// a tray retry after a refused add (one second, then twice as long each
+// time), all slow on a loaded machine.
 template <typename Done> bool PumpUntil(Done done) {
-    const ULONGLONG deadline = GetTickCount64() + 10000;
+    const ULONGLONG deadline = GetTickCount64() + 30000;
     for (;;) {
         PumpMessages();
         if (done()) {
