@@ -30,6 +30,7 @@ WINESERVER = "/usr/lib/wine/wineserver"
 I386 = 0x14C
 
 OPENBOX_CONFIG = Path("/etc/xdg/openbox/rc.xml")
+TRAY_SIZE = (120, 24)  # the tray host, at the top right-hand corner
 
 FONT_LINK_KEY = r"HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink"
 FONT_LINKED_FACES = ["Tahoma", "MS Shell Dlg", "MS Shell Dlg 2", "Microsoft Sans Serif", "SimSun"]
@@ -207,8 +208,12 @@ class Session:
 
     def start_tray(self):
         self.tray_process = self._spawn(["trayer", "--edge", "top", "--align", "right",
-                                         "--widthtype", "pixel", "--width", "120",
-                                         "--heighttype", "pixel", "--height", "24"])
+                                         "--widthtype", "pixel", "--width", str(TRAY_SIZE[0]),
+                                         "--heighttype", "pixel", "--height", str(TRAY_SIZE[1])])
+
+    def tray_area(self):
+        """Where the tray host stands on the screen, as (x, y, width, height)."""
+        return (self.width - TRAY_SIZE[0], 0, *TRAY_SIZE) if self.tray else (0, 0, 0, 0)
 
     def restart_tray(self):
         self.stop_process(self.tray_process)

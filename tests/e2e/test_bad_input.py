@@ -3,7 +3,7 @@ answering, and the tray icon still ends it."""
 
 import unittest
 
-from harness import SETTINGS_TITLE, SessionTest, wait_for
+from harness import wait_for
 from test_overlay import OverlayDriver
 
 
@@ -12,20 +12,7 @@ class BadInput(OverlayDriver):
         program, window, _ = self.open_settings()
         # A case that fails leaves no program behind for the next one to find.
         try:
-            # Each control by the text it starts with, found before anything is
-            # pasted: while the program lays out a long text it answers nobody,
-            # and the probe would read no control's text.
-            controls = {c["text"]: c for c in self.probe.children(window["hwnd"])}
-            boxes = [("K7MQ:Qorvath", text), ("25", font), ("1405", x), ("770", y)]
-            for shown, value in boxes:
-                if value is not None:
-                    self.click_middle(window, controls[shown])
-                    self.x.key("ctrl+Home", "shift+ctrl+End", "Delete")
-                    if value:
-                        self.x.paste(value)
-            self.click_middle(window, controls["添加"])
-            overlay = wait_for(lambda: (self.probe.find(SETTINGS_TITLE) or {}).get("visible") == "0"
-                               and self.probe.find("", window["pid"]), 60)
+            overlay = self.enter_and_add(window, text, font, x, y)
             self.assertTrue(overlay, "Add put no overlay up")
             self.assertEqual(overlay["visible"], "1")
             overlay = dict(overlay, rect=self.placed(overlay))

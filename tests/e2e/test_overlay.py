@@ -55,6 +55,25 @@ class OverlayDriver(SessionTest):
         self.assertIsNotNone(overlay, "no overlay window")
         return dict(overlay, rect=self.placed(overlay))
 
+    def enter_and_add(self, window, text=None, font=None, x=None, y=None):
+        """Replaces what the text, font size, X and Y boxes hold through the
+        clipboard (None leaves a box as it starts, "" empties it), clicks 添加
+        and returns the overlay once Add has hidden the settings window, or
+        None."""
+        # Each control by the text it starts with, found before anything is
+        # pasted: while the program lays out a long text it answers nobody,
+        # and the probe would read no control's text.
+        controls = {c["text"]: c for c in self.probe.children(window["hwnd"])}
+        for shown, value in [("K7MQ:Qorvath", text), ("25", font), ("1405", x), ("770", y)]:
+            if value is not None:
+                self.click_middle(window, controls[shown])
+                self.x.key("ctrl+Home", "shift+ctrl+End", "Delete")
+                if value:
+                    self.x.paste(value)
+        self.click_middle(window, controls["添加"])
+        return wait_for(lambda: (self.probe.find(SETTINGS_TITLE) or {}).get("visible") == "0"
+                        and self.probe.find("", window["pid"]), 60)
+
     def placed(self, overlay):
         """The overlay's rectangle once the window manager has had its say, if any."""
         rect = self.x.settled_rect(overlay["hwnd"], self.size)
