@@ -1,8 +1,10 @@
 #include "runtime/controls/canvas.h"
 
-#include <cstring>
+#include <algorithm>
+#include <cstdint>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "runtime/controls/controls.h"
 #include "runtime/controls/text_layout.h"
@@ -20,12 +22,12 @@ namespace {
 
 constexpr wchar_t CanvasClass[] = L"WatermarkCanvas";
 
-// A 24-bit bottom-up DIB section whose memory holds a whole BMP file: a spare
-// row or two below the picture, lowest in memory, takes the headers, so that
-// taking a picture hands the memory over instead of copying a screenful of
-// pixels. The section lives as long as the surface or a picture handed out
-// of it. A surface handed over is never drawn on again; the next drawing
-// goes to a copy of it.
+// A 24-bit bottom-up DIB section that holds the part of the canvas that
+// drawing can reach, `area`, its DC drawing in the canvas's own coordinates. Its memory holds a whole BMP file: a spare row or two below
+// the picture, lowest in memory, takes the headers, so that taking a picture
+// hands the memory over instead of copying the pixels. The section lives as
+// long as the surface or a picture handed out of it. A surface handed over
+// is never drawn on again; the next drawing goes to a copy of it.
 struct Surface {
     UniqueDc dc;
     SharedBitmap bitmap;
@@ -33,8 +35,7 @@ struct Surface {
     std::uint8_t* file = nullptr; // the headers, then the rows
     std::uint32_t fileSize = 0;
     bool handedOver = false;
-    int width = 0;
-    int height = 0;
+    PixelRect area{};
 
     Surface() = default;
     Surface(const Surface&) = delete;
@@ -44,7 +45,6 @@ struct Surface {
             SelectObject(dc.get(), previousBitmap);
         }
     }
-    std::uint8_t* Rows() const { return file + BmpHeaderSize; }
 };
 
 struct CanvasState {
@@ -60,12 +60,9 @@ CanvasState* StateOf(HWND canvas) {
     return rt::StateOf<CanvasState>(canvas, CanvasClass);
 }
 
-std::unique_ptr<Surface> CreateSurface(int width, int height, Color fill) {
-    if (width <= 0 || height <= 0) {
-        return nullptr;
-    }
-    const auto w = static_cast<std::uint32_t>(width);
-    const auto h = static_cast<std::uint32_t>(height);
+std::unique_ptr<Surface> CreateSurface(const PixelRect& area, Color fill) {
+    const auto w = static_cast<std::uint32_t>(area.width);
+    const auto h = static_cast<std::uint32_t>(area.height);
     const std::uint64_t stride = BmpRowStride24(w);
     const std::uint64_t spareRows = (BmpHeaderSize + stride - 1) / stride;
     const std::uint64_t size = (h + spareRows) * stride;
@@ -85,7 +82,7 @@ std::unique_ptr<Surface> CreateSurface(int width, int height, Color fill) {
     }
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biWidth = area.width;
     info.bmiHeader.biHeight = static_cast<LONG>(h + spareRows);
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 24;
@@ -99,18 +96,19 @@ std::unique_ptr<Surface> CreateSurface(int width, int height, Color fill) {
     surface->bitmap = ShareBitmap(std::move(bitmap));
     surface->file = static_cast<std::uint8_t*>(bits) + spareRows * stride - BmpHeaderSize;
     surface->fileSize = *fileSize;
-    surface->width = width;
-    surface->height = height;
-    surface->previousBitmap = SelectObject(surface->dc.get(), surface->bitmap.get());
+    surface->area = area;
+    HDC dc = surface->dc.get();
+    surface->previousBitmap = SelectObject(dc, surface->bitmap.get());
+    SetViewportOrgEx(dc, -area.x, -area.y, nullptr);
     // The spare rows are no part of the canvas: nothing is drawn there.
-    IntersectClipRect(surface->dc.get(), 0, 0, width, height);
+    const RECT all{area.x, area.y, area.x + area.width, area.y + area.height};
+    IntersectClipRect(dc, all.left, all.top, all.right, all.bottom);
     // Unfilled, the surface would be black, not see-through.
     const UniqueBrush brush(CreateSolidBrush(fill));
     if (!brush) {
         ReportAllocationFailure(size);
     }
-    const RECT all{0, 0, width, height};
-    FillRect(surface->dc.get(), &all, brush.get());
+    FillRect(dc, &all, brush.get());
     return surface;
 }
 
@@ -120,46 +118,67 @@ SIZE ClientSize(HWND window) {
     return SIZE{client.right, client.bottom};
 }
 
-std::unique_ptr<Surface> CopyOf(const Surface& spent) {
-    auto copy = CreateSurface(spent.width, spent.height, 0);
-    if (copy) {
-        GdiFlush();
-        std::memcpy(copy->Rows(), spent.Rows(), spent.fileSize - BmpHeaderSize);
-    }
-    return copy;
+bool Covers(const PixelRect& outer, const PixelRect& inner) {
+    return outer.x <= inner.x && outer.y <= inner.y &&
+           std::int64_t{outer.x} + outer.width >= std::int64_t{inner.x} + inner.width &&
+           std::int64_t{outer.y} + outer.height >= std::int64_t{inner.y} + inner.height;
 }
 
-// The surface is made when it is first needed, at the client size of that moment.
-Surface* SurfaceOf(HWND canvas, CanvasState& state) {
-    if (!state.surface) {
-        const SIZE size = ClientSize(canvas);
-        state.surface = CreateSurface(size.cx, size.cy, state.background);
-    } else if (state.surface->handedOver) {
-        state.surface = CopyOf(*state.surface);
+PixelRect Union(const PixelRect& a, const PixelRect& b) {
+    const int left = std::min(a.x, b.x);
+    const int top = std::min(a.y, b.y);
+    const int right = std::max(a.x + a.width, b.x + b.width);
+    const int bottom = std::max(a.y + a.height, b.y + b.height);
+    return PixelRect{left, top, right - left, bottom - top};
+}
+
+// The surface that covers `area`: the present one, or a larger one (or a
+// copy of one handed over) that keeps in place what was drawn so far.
+Surface* SurfaceCovering(CanvasState& state, const PixelRect& area) {
+    const Surface* old = state.surface.get();
+    if (old != nullptr && !old->handedOver && Covers(old->area, area)) {
+        return state.surface.get();
     }
+    auto surface = CreateSurface(old != nullptr ? Union(old->area, area) : area, state.background);
+    if (old != nullptr) {
+        const PixelRect& kept = old->area;
+        BitBlt(surface->dc.get(), kept.x, kept.y, kept.width, kept.height, old->dc.get(), kept.x,
+               kept.y, SRCCOPY);
+    }
+    state.surface = std::move(surface);
     return state.surface.get();
 }
 
 ByteString HandOver(Surface& surface) {
     GdiFlush(); // GDI may still be drawing into the bits
-    WriteBmpHeader24(surface.file, static_cast<std::uint32_t>(surface.width),
-                     static_cast<std::uint32_t>(surface.height));
+    WriteBmpHeader24(surface.file, static_cast<std::uint32_t>(surface.area.width),
+                     static_cast<std::uint32_t>(surface.area.height));
     surface.handedOver = true;
     return ByteString::Adopt(surface.file, surface.fileSize, surface.bitmap);
 }
 
 std::unique_ptr<Surface> ScaledCopy(const Surface& source, int width, int height) {
-    auto scaled = CreateSurface(width, height, 0);
-    if (!scaled) {
-        return nullptr;
-    }
+    auto scaled = CreateSurface(PixelRect{0, 0, width, height}, 0);
     WindowDc screen(nullptr);
     const bool deep = GetDeviceCaps(screen.Get(), BITSPIXEL) > 16;
     SetStretchBltMode(scaled->dc.get(), deep ? HALFTONE : COLORONCOLOR);
     SetBrushOrgEx(scaled->dc.get(), 0, 0, nullptr); // required after choosing HALFTONE
-    StretchBlt(scaled->dc.get(), 0, 0, width, height, source.dc.get(), 0, 0, source.width,
-               source.height, SRCCOPY);
+    const PixelRect& from = source.area;
+    StretchBlt(scaled->dc.get(), 0, 0, width, height, source.dc.get(), from.x, from.y, from.width,
+               from.height, SRCCOPY);
     return scaled;
+}
+
+// The text's lines as the font draws them, measured in a DC of their own.
+std::vector<PlacedLine> MeasuredLines(HFONT font, std::string_view text, int y) {
+    const UniqueDc dc(CreateCompatibleDC(nullptr));
+    SelectedObject selected(dc.get(), font);
+    return PlaceLines(text, y, [&dc](std::string_view piece) {
+        const std::wstring wide = WideFromText(piece);
+        SIZE extent{};
+        GetTextExtentPoint32W(dc.get(), wide.c_str(), static_cast<int>(wide.size()), &extent);
+        return TextExtent{static_cast<int>(extent.cx), static_cast<int>(extent.cy)};
+    });
 }
 
 LRESULT HandleCanvasMessage(HWND canvas, CanvasState& state, UINT message, WPARAM wParam,
@@ -222,12 +241,15 @@ void WriteCanvasText(HWND canvas, int x, int y, std::string_view text) {
     if (state == nullptr || text.empty()) {
         return;
     }
-    Surface* surface = SurfaceOf(canvas, *state);
-    if (surface == nullptr) {
-        return;
+    HFONT font = state->font ? state->font.get() : StockGuiFont();
+    const std::vector<PlacedLine> lines = MeasuredLines(font, text, y);
+    const SIZE client = ClientSize(canvas);
+    const PixelRect area = InkedArea(lines, x, client.cx, client.cy);
+    if (area.width == 0) {
+        return; // none of it would show
     }
-    HDC dc = surface->dc.get();
-    SelectedObject font(dc, state->font ? state->font.get() : StockGuiFont());
+    HDC dc = SurfaceCovering(*state, area)->dc.get();
+    SelectedObject selected(dc, font);
     SetTextColor(dc, state->textColor);
     if (state->textBackground == DefaultColor) {
         SetBkMode(dc, TRANSPARENT);
@@ -236,19 +258,13 @@ void WriteCanvasText(HWND canvas, int x, int y, std::string_view text) {
         SetBkColor(dc, state->textBackground);
     }
     SetTextAlign(dc, TA_LEFT | TA_TOP | TA_NOUPDATECP);
-    const auto lineHeight = [dc](std::string_view piece) {
-        const std::wstring wide = WideFromText(piece);
-        SIZE extent{};
-        GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &extent);
-        return static_cast<int>(extent.cy);
-    };
-    for (const PlacedLine& line : PlaceLines(text, y, lineHeight)) {
+    for (const PlacedLine& line : lines) {
         const std::wstring wide = WideFromText(text.substr(line.begin, line.length));
         TextOutW(dc, x, line.y, wide.c_str(), static_cast<int>(wide.size()));
     }
 }
 
-ByteString TakeCanvasPicture(HWND canvas, int width, int height) {
+Picture TakeCanvasPicture(HWND canvas, int width, int height) {
     CanvasState* state = StateOf(canvas);
     if (state == nullptr) {
         return {};
@@ -256,15 +272,25 @@ ByteString TakeCanvasPicture(HWND canvas, int width, int height) {
     const SIZE client = ClientSize(canvas);
     const std::optional<PictureSize> size =
         CapturedPictureSize(width, height, client.cx, client.cy);
-    Surface* surface = size ? SurfaceOf(canvas, *state) : nullptr;
-    if (surface == nullptr) {
+    if (!size) {
         return {};
     }
-    if (size->width == surface->width && size->height == surface->height) {
-        return HandOver(*surface);
+    Picture picture;
+    picture.frame = Picture::Frame{*size, 0, 0, state->background};
+    Surface* surface = state->surface.get();
+    if (surface == nullptr) {
+        return picture; // nothing drawn: every pixel is the background
     }
-    const std::unique_ptr<Surface> scaled = ScaledCopy(*surface, size->width, size->height);
-    return scaled ? HandOver(*scaled) : ByteString();
+    const PixelRect part = ScaledPart(surface->area, PictureSize{client.cx, client.cy},
+                                      PixelRect{0, 0, size->width, size->height});
+    picture.frame->partX = part.x;
+    picture.frame->partY = part.y;
+    if (part.width == surface->area.width && part.height == surface->area.height) {
+        picture.file = HandOver(*surface);
+    } else if (part.width > 0 && part.height > 0) {
+        picture.file = HandOver(*ScaledCopy(*surface, part.width, part.height));
+    }
+    return picture;
 }
 
 } // namespace rt

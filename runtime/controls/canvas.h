@@ -4,12 +4,13 @@
 #include <string_view>
 
 #include "runtime/picture/color.h"
-#include "runtime/system/byte_string.h"
+#include "runtime/picture/picture.h"
 
-// A canvas draws into an off-screen surface of its client size, filled with
-// its background colour before the first drawing. Its picture is therefore
-// exact wherever the canvas lies: off-screen, under other windows or behind a
-// colour key. On screen it only ever shows its background colour.
+// A canvas draws into an off-screen surface that covers no more of it than
+// its drawing can reach, filled with its background colour first. Its
+// picture is therefore exact wherever the canvas lies: off-screen, under
+// other windows or behind a colour key. On screen it only ever shows its
+// background colour.
 namespace rt {
 
 void SetCanvasTextColor(HWND canvas, Color color);
@@ -18,10 +19,11 @@ void SetCanvasTextColor(HWND canvas, Color color);
 void SetCanvasFontSize(HWND canvas, int points);
 // Draws a code-page-936 text, line by line, with its first cell's top-left at (x, y).
 void WriteCanvasText(HWND canvas, int x, int y, std::string_view text);
-// The canvas's contents as a 24-bit BMP file of the given size (0: the client
-// size; negative: a percentage of it), or empty for a size of 0 or less. A
-// surface whose memory cannot be had is a run-time error, reported with the
-// bytes asked for.
-ByteString TakeCanvasPicture(HWND canvas, int width, int height);
+// The canvas's contents as a picture of the given size (0: the client size;
+// negative: a percentage of it), or the empty picture for a size of 0 or
+// less: a 24-bit BMP file of the part that drawing reached, and the
+// background colour everywhere else. A surface whose memory cannot be had
+// is a run-time error, reported with the bytes asked for.
+Picture TakeCanvasPicture(HWND canvas, int width, int height);
 
 } // namespace rt

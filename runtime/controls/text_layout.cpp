@@ -2,6 +2,7 @@
 
 #include "runtime/system/mul_div.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -28,7 +29,7 @@ std::vector<TextLine> SplitLines(std::string_view text) {
 }
 
 std::vector<PlacedLine> PlaceLines(std::string_view text, int top,
-                                   const std::function<int(std::string_view)>& lineHeight) {
+                                   const std::function<TextExtent(std::string_view)>& measure) {
     std::vector<PlacedLine> placed;
     // Many lines of a huge font run past the range of a coordinate; those
     // lines lie far below any screen and are left out.
@@ -38,14 +39,46 @@ std::vector<PlacedLine> PlaceLines(std::string_view text, int top,
             break;
         }
         const std::string_view piece = text.substr(line.begin, line.length);
+        int height = 0;
         if (!piece.empty()) {
-            placed.push_back({line.begin, line.length, static_cast<int>(y)});
+            const TextExtent extent = measure(piece);
+            placed.push_back({line.begin, line.length, static_cast<int>(y), extent});
+            height = extent.height;
+        } else if (line.breakFollows) {
+            height = measure("W").height;
         }
         if (line.breakFollows) {
-            y += std::int64_t{lineHeight(piece.empty() ? std::string_view("W") : piece)} + 2;
+            y += std::int64_t{height} + 2;
         }
     }
     return placed;
+}
+
+PixelRect InkedArea(const std::vector<PlacedLine>& lines, int x, int canvasWidth,
+                    int canvasHeight) {
+    std::int64_t left = canvasWidth;
+    std::int64_t top = canvasHeight;
+    std::int64_t right = 0;
+    std::int64_t bottom = 0;
+    for (const PlacedLine& line : lines) {
+        const std::int64_t margin = std::max(line.extent.height, 0);
+        const std::int64_t l = std::max<std::int64_t>(x - margin, 0);
+        const std::int64_t t = std::max<std::int64_t>(line.y - margin, 0);
+        const std::int64_t r = std::min<std::int64_t>(
+            x + std::int64_t{std::max(line.extent.width, 0)} + margin, canvasWidth);
+        const std::int64_t b = std::min<std::int64_t>(line.y + 2 * margin, canvasHeight);
+        if (l < r && t < b) {
+            left = std::min(left, l);
+            top = std::min(top, t);
+            right = std::max(right, r);
+            bottom = std::max(bottom, b);
+        }
+    }
+    if (left >= right || top >= bottom) {
+        return PixelRect{0, 0, 0, 0};
+    }
+    return PixelRect{static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
+                     static_cast<int>(bottom - top)};
 }
 
 int CanvasFontHeight(int points, int pixelsPerInch) {

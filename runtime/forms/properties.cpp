@@ -117,7 +117,7 @@ Color ReadColor(const Control& control) {
     return ColorPickerValue(control.hwnd);
 }
 
-void SetBackgroundPicture(Window& window, ByteString picture) {
+void SetBackgroundPicture(Window& window, Picture picture) {
     window.background.SetPicture(std::move(picture));
     InvalidateRect(window.hwnd, nullptr, FALSE);
 }

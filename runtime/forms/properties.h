@@ -4,7 +4,7 @@
 #include <string>
 
 #include "runtime/forms/window.h"
-#include "runtime/system/byte_string.h"
+#include "runtime/picture/picture.h"
 
 // The settings of loaded windows and controls that the program reads and
 // writes. Every write takes effect at once on the live window, never
@@ -30,7 +30,7 @@ std::string ReadContent(const Control& control);
 Color ReadColor(const Control& control);
 
 // The window keeps the picture (the empty value: none) and repaints from it.
-void SetBackgroundPicture(Window& window, ByteString picture);
+void SetBackgroundPicture(Window& window, Picture picture);
 // Shows the window's notification icon from an ICO file (empty: none).
 void SetTrayIcon(Window& window, std::span<const std::uint8_t> iconFile,
                  std::string_view tooltip = {});

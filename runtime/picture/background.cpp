@@ -15,13 +15,6 @@ void Fill(HDC dc, const RECT& area, Color color) {
     FillRect(dc, &area, brush.get());
 }
 
-void Draw(HDC dc, const BmpView& picture, const RECT& target) {
-    StretchDIBits(dc, target.left, target.top, target.right - target.left,
-                  target.bottom - target.top, 0, 0, picture.width,
-                  static_cast<int>(picture.AbsHeight()), picture.bits,
-                  reinterpret_cast<const BITMAPINFO*>(picture.info), DIB_RGB_COLORS, SRCCOPY);
-}
-
 // Fills what lies in `area` but outside `picture`.
 void FillAround(HDC dc, const RECT& area, const RECT& picture, Color color) {
     const int saved = SaveDC(dc);
@@ -30,43 +23,87 @@ void FillAround(HDC dc, const RECT& area, const RECT& picture, Color color) {
     RestoreDC(dc, saved);
 }
 
-void PaintTiles(HDC dc, const BmpView& picture, const RECT& area) {
-    const int w = picture.width;
-    const int h = static_cast<int>(picture.AbsHeight());
+RECT RectOf(const PixelRect& r) {
+    return RECT{r.x, r.y, r.x + r.width, r.y + r.height};
+}
+
+PixelRect PixelRectOf(const RECT& r) {
+    return PixelRect{r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
+
+// Paints the whole picture into `target`, scaled when that is not its size:
+// the file's pixels where they lie, within `area` the rest in its colour.
+void Draw(HDC dc, const Background::Decoded& picture, const RECT& target, const RECT& area) {
+    const RECT part = RectOf(ScaledPart(picture.part, picture.size, PixelRectOf(target)));
+    if (picture.file) {
+        const BmpView& file = *picture.file;
+        StretchDIBits(dc, part.left, part.top, part.right - part.left, part.bottom - part.top, 0, 0,
+                      file.width, static_cast<int>(file.AbsHeight()), file.bits,
+                      reinterpret_cast<const BITMAPINFO*>(file.info), DIB_RGB_COLORS, SRCCOPY);
+    }
+    RECT rest{};
+    if (picture.rest && IntersectRect(&rest, &area, &target)) {
+        FillAround(dc, rest, part, *picture.rest);
+    }
+}
+
+void PaintTiles(HDC dc, const Background::Decoded& picture, const RECT& area) {
+    const int w = picture.size.width;
+    const int h = picture.size.height;
     // Only the tiles that meet the area to repaint are drawn.
     for (int y = area.top / h * h; y < area.bottom; y += h) {
         for (int x = area.left / w * w; x < area.right; x += w) {
-            Draw(dc, picture, RECT{x, y, x + w, y + h});
+            Draw(dc, picture, RECT{x, y, x + w, y + h}, area);
         }
     }
 }
 
 } // namespace
 
-void Background::SetPicture(ByteString picture) {
-    bytes_ = std::move(picture);
+void Background::SetPicture(Picture picture) {
+    picture_ = std::move(picture);
     decoded_.reset();
 }
 
-const BmpView* Background::Decoded() {
-    if (!decoded_ && !bytes_.Empty()) {
-        decoded_ = ParseBmp(bytes_.View());
+const Background::Decoded* Background::Decode() {
+    if (decoded_ || picture_.Empty()) {
+        return decoded_ ? &*decoded_ : nullptr;
     }
-    return decoded_ ? &*decoded_ : nullptr;
+    std::optional<BmpView> file;
+    if (!picture_.file.Empty()) {
+        file = ParseBmp(picture_.file.View());
+        if (!file) {
+            return nullptr;
+        }
+    }
+    const PixelRect filePixels{0, 0, file ? file->width : 0,
+                               file ? static_cast<int>(file->AbsHeight()) : 0};
+    if (const std::optional<Picture::Frame>& frame = picture_.frame) {
+        if (frame->size.width <= 0 || frame->size.height <= 0) {
+            return nullptr;
+        }
+        PixelRect part = filePixels;
+        part.x = frame->partX;
+        part.y = frame->partY;
+        decoded_ = Decoded{frame->size, file, part, frame->rest};
+    } else {
+        decoded_ = Decoded{{filePixels.width, filePixels.height}, file, filePixels, std::nullopt};
+    }
+    return &*decoded_;
 }
 
 void Background::Paint(HDC dc, const RECT& area, SIZE client, PictureMode mode, Color color) {
-    const BmpView* picture = Decoded();
+    const Decoded* picture = Decode();
     if (picture == nullptr) {
         Fill(dc, area, color);
         return;
     }
-    const int w = picture->width;
-    const int h = static_cast<int>(picture->AbsHeight());
+    const int w = picture->size.width;
+    const int h = picture->size.height;
     switch (mode) {
     case PictureMode::TopLeft: {
         const RECT placed{0, 0, w, h};
-        Draw(dc, *picture, placed);
+        Draw(dc, *picture, placed, area);
         FillAround(dc, area, placed, color);
         break;
     }
@@ -74,18 +111,17 @@ void Background::Paint(HDC dc, const RECT& area, SIZE client, PictureMode mode, 
         PaintTiles(dc, *picture, area);
         break;
     case PictureMode::Centre: {
-        const PixelRect at = CentredPicture(w, h, client.cx, client.cy);
-        const RECT placed{at.x, at.y, at.x + at.width, at.y + at.height};
+        const RECT placed = RectOf(CentredPicture(w, h, client.cx, client.cy));
         SetStretchBltMode(dc, HALFTONE);
         SetBrushOrgEx(dc, 0, 0, nullptr);
-        Draw(dc, *picture, placed);
+        Draw(dc, *picture, placed, area);
         FillAround(dc, area, placed, color);
         break;
     }
     case PictureMode::Stretch:
         SetStretchBltMode(dc, HALFTONE);
         SetBrushOrgEx(dc, 0, 0, nullptr);
-        Draw(dc, *picture, RECT{0, 0, client.cx, client.cy});
+        Draw(dc, *picture, RECT{0, 0, client.cx, client.cy}, area);
         break;
     }
 }

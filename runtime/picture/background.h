@@ -5,7 +5,7 @@
 
 #include "runtime/picture/bmp.h"
 #include "runtime/picture/color.h"
-#include "runtime/system/byte_string.h"
+#include "runtime/picture/picture.h"
 
 namespace rt {
 
@@ -13,20 +13,30 @@ enum class PictureMode { TopLeft = 0, Tile = 1, Centre = 2, Stretch = 3 };
 
 // A window's background: a colour and an optional picture with its mode.
 // The decoded picture is a checked view of the window's own copy of the
-// bytes, which GDI paints directly, so a picture costs its bytes only once.
+// bytes, which GDI paints directly, so a picture costs its bytes only once;
+// what a picture holds in one plain colour is filled, and costs nothing.
 class Background {
   public:
-    // Takes the picture's bytes (the empty value: no picture) and drops the
-    // decoded form; the next paint decodes again.
-    void SetPicture(ByteString picture);
+    // Takes the picture (the empty one: no picture) and drops the decoded
+    // form; the next paint decodes again.
+    void SetPicture(Picture picture);
 
     void Paint(HDC dc, const RECT& area, SIZE client, PictureMode mode, Color color);
 
-  private:
-    const BmpView* Decoded();
+    // The decoded picture: the whole picture's size, the file's pixels and
+    // where they lie in it, and the colour of the rest, if any.
+    struct Decoded {
+        PictureSize size;
+        std::optional<BmpView> file;
+        PixelRect part;
+        std::optional<Color> rest;
+    };
 
-    ByteString bytes_;
-    std::optional<BmpView> decoded_;
+  private:
+    const Decoded* Decode();
+
+    Picture picture_;
+    std::optional<Decoded> decoded_;
 };
 
 } // namespace rt

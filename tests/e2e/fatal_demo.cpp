@@ -3,13 +3,16 @@
 // to cause. It registers an exit routine that must not run. Each error comes
 // from the real runtime path: a failed binding, a refused allocation, the
 // program's own start window failing to load, a control looked up by a name
-// its form lacks, and the overlay's watermark surface refused.
+// its form lacks, and the overlay's watermark surface refused, for a text
+// that covers the screen or for one line.
 #include <windows.h>
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "app/watermark_settings.h"
 #include "runtime/forms/window.h"
 #include "runtime/loop/program.h"
 #include "runtime/process/ending.h"
@@ -39,6 +42,29 @@ LRESULT CALLBACK RefuseForms(int code, WPARAM wParam, LPARAM lParam) {
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
+// Refuses every block of a megabyte or more, as a system short of memory
+// would, and says which it refused.
+bool RefuseLargeBlocks(std::size_t size) {
+    if (size < 1000000) {
+        return true;
+    }
+    std::printf("refused %u\n", static_cast<unsigned>(size));
+    std::fflush(stdout);
+    return false;
+}
+
+// Lines of 水印 at 200 points: more than any screen holds, either way.
+std::string ScreenOfText() {
+    std::string text;
+    for (int line = 0; line < 20; ++line) {
+        for (int i = 0; i < 20; ++i) {
+            text += "\xCB\xAE\xD3\xA1";
+        }
+        text += "\r\n";
+    }
+    return text;
+}
+
 } // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
@@ -55,9 +81,12 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
     } else if (std::strstr(commandLine, "control") != nullptr) {
         rt::ControlOf(*rt::LoadWindow(SettingsWindow), "编辑框9");
     } else if (std::strstr(commandLine, "picture") != nullptr) {
-        // The overlay, shown as Add shows it, cannot have the screen-sized
-        // surface its watermark is drawn in; everything smaller is allowed.
-        rt::SetAllocationFilter([](std::size_t size) { return size < 1000000; });
+        // The overlay, shown as Add shows it, cannot have the surface that
+        // its watermark is drawn in: the whole screen's for a text that
+        // covers it, one line's for "picture line".
+        WatermarkSettings.Text = std::strstr(commandLine, "line") ? "K7MQ:Qorvath" : ScreenOfText();
+        WatermarkSettings.FontSize = 200;
+        rt::SetAllocationFilter(RefuseLargeBlocks);
         rt::LoadWindow(OverlayWindow);
     } else if (std::strstr(commandLine, "end") != nullptr) {
         rt::EndProgram(7);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/picture/bmp.h"
+#include "runtime/picture/picture.h"
 
 #include <cstring>
 #include <utility>
@@ -158,6 +159,35 @@ TEST(CentredPicture, NaturalSizeWhenItFitsElseShrunkByOneFactor) {
     };
     for (const Case& c : cases) {
         const rt::PixelRect at = rt::CentredPicture(c.pictureWidth, c.pictureHeight, 300, 200);
+        EXPECT_EQ(at.x, c.placed.x) << c.what;
+        EXPECT_EQ(at.y, c.placed.y) << c.what;
+        EXPECT_EQ(at.width, c.placed.width) << c.what;
+        EXPECT_EQ(at.height, c.placed.height) << c.what;
+    }
+}
+
+TEST(ScaledPart, WherePartOfAPictureLandsInATarget) {
+    struct Case {
+        const char* what;
+        rt::PixelRect part;
+        rt::PictureSize whole;
+        rt::PixelRect target, placed;
+    };
+    const Case cases[] = {
+        {"natural size", {5, 3, 2, 2}, {40, 30}, {0, 0, 40, 30}, {5, 3, 2, 2}},
+        {"natural size, moved", {5, 3, 2, 2}, {40, 30}, {40, 30, 40, 30}, {45, 33, 2, 2}},
+        {"twice the size", {5, 3, 2, 2}, {40, 30}, {0, 0, 80, 60}, {10, 6, 4, 4}},
+        {"half the size", {5, 3, 2, 2}, {40, 30}, {0, 0, 20, 15}, {2, 1, 1, 1}},
+        {"the whole", {0, 0, 1920, 1080}, {1920, 1080}, {0, 0, 1920, 1080}, {0, 0, 1920, 1080}},
+        {"an empty whole", {0, 0, 5, 5}, {0, 0}, {7, 8, 10, 10}, {7, 8, 0, 0}},
+        {"large coordinates",
+         {2'000'000'000, 0, 100'000'000, 1},
+         {2'100'000'000, 1},
+         {0, 0, 2'100'000'000, 1},
+         {2'000'000'000, 0, 100'000'000, 1}},
+    };
+    for (const Case& c : cases) {
+        const rt::PixelRect at = rt::ScaledPart(c.part, c.whole, c.target);
         EXPECT_EQ(at.x, c.placed.x) << c.what;
         EXPECT_EQ(at.y, c.placed.y) << c.what;
         EXPECT_EQ(at.width, c.placed.width) << c.what;

@@ -3,21 +3,23 @@
 #include "runtime/controls/text_layout.h"
 #include "runtime/system/mul_div.h"
 
+#include <array>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace {
 
-// A fake measure: the height of a line is 10 per character, so every line
-// height in a layout tells which piece was measured.
-int FakeHeight(std::string_view piece) {
-    return static_cast<int>(piece.size()) * 10;
+// A fake measure: the height of a line is 10 per character and its width 7
+// per character, so every extent in a layout tells which piece was measured.
+rt::TextExtent FakeExtent(std::string_view piece) {
+    return {static_cast<int>(piece.size()) * 7, static_cast<int>(piece.size()) * 10};
 }
 
 std::vector<std::pair<std::string, int>> Layout(std::string_view text) {
     std::vector<std::pair<std::string, int>> out;
-    for (const rt::PlacedLine& line : rt::PlaceLines(text, 0, FakeHeight)) {
+    for (const rt::PlacedLine& line : rt::PlaceLines(text, 0, FakeExtent)) {
         out.emplace_back(std::string(text.substr(line.begin, line.length)), line.y);
     }
     return out;
@@ -49,17 +51,77 @@ TEST(TextLayout, LineBreaks) {
 }
 
 TEST(TextLayout, StartsAtTheGivenTop) {
-    const auto placed = rt::PlaceLines("A\nB", 5, FakeHeight);
+    const auto placed = rt::PlaceLines("A\nB", 5, FakeExtent);
     ASSERT_EQ(placed.size(), 2u);
     EXPECT_EQ(placed[0].y, 5);
     EXPECT_EQ(placed[1].y, 5 + 10 + 2);
 }
 
+TEST(TextLayout, EachLineCarriesItsOwnExtentMeasuredOnce) {
+    std::vector<std::string> measured;
+    const auto placed = rt::PlaceLines("AB\n\r\nCDE", 0, [&](std::string_view piece) {
+        measured.emplace_back(piece);
+        return FakeExtent(piece);
+    });
+    ASSERT_EQ(placed.size(), 2u);
+    EXPECT_EQ(placed[0].extent.width, 14);
+    EXPECT_EQ(placed[0].extent.height, 20);
+    EXPECT_EQ(placed[1].extent.width, 21);
+    EXPECT_EQ(placed[1].extent.height, 30);
+    EXPECT_EQ(measured, (std::vector<std::string>{"AB", "W", "CDE"}));
+}
+
 TEST(TextLayout, LinesPastTheCoordinateRangeAreLeftOut) {
-    const auto huge = [](std::string_view) { return 1'000'000'000; };
+    const auto huge = [](std::string_view) { return rt::TextExtent{1, 1'000'000'000}; };
     const auto placed = rt::PlaceLines("A\nB\nC\nD\nE", 0, huge);
     ASSERT_EQ(placed.size(), 3u);
     EXPECT_EQ(placed[2].y, 2'000'000'004);
+}
+
+// Lines of the given (y, width, height), as the canvas lays them out.
+std::vector<rt::PlacedLine> Placed(std::initializer_list<std::array<int, 3>> lines) {
+    std::vector<rt::PlacedLine> out;
+    for (const auto& [y, width, height] : lines) {
+        out.push_back({0, 1, y, {width, height}});
+    }
+    return out;
+}
+
+TEST(InkedArea, TheLinesCellsGrownByTheirHeightsWithinTheCanvas) {
+    struct Case {
+        const char* what;
+        std::vector<rt::PlacedLine> lines;
+        int x;
+        rt::PixelRect area; // on a 1000 x 500 canvas
+    };
+    const Case cases[] = {
+        {"one line at the origin", Placed({{0, 200, 30}}), 0, {0, 0, 230, 60}},
+        {"one line inside", Placed({{100, 200, 30}}), 50, {20, 70, 260, 90}},
+        {"two lines, the wider below",
+         Placed({{100, 200, 30}, {132, 400, 40}}),
+         50,
+         {10, 70, 480, 142}},
+        {"past the right and bottom edges", Placed({{480, 2000, 30}}), 900, {870, 450, 130, 50}},
+        {"a line wholly below adds nothing",
+         Placed({{0, 200, 30}, {600, 900, 30}}),
+         0,
+         {0, 0, 230, 60}},
+        {"every line below", Placed({{600, 200, 30}}), 0, {0, 0, 0, 0}},
+        {"right of the canvas", Placed({{0, 200, 30}}), 1100, {0, 0, 0, 0}},
+        {"left of the canvas, reaching in", Placed({{0, 200, 30}}), -220, {0, 0, 10, 60}},
+        {"no lines", Placed({}), 0, {0, 0, 0, 0}},
+        {"huge extents do not overflow",
+         Placed({{2'000'000'000, 2'000'000'000, 2'000'000'000}}),
+         2'000'000'000,
+         {0, 0, 1000, 500}},
+    };
+    for (const Case& c : cases) {
+        const rt::PixelRect area = rt::InkedArea(c.lines, c.x, 1000, 500);
+        EXPECT_EQ(area.x, c.area.x) << c.what;
+        EXPECT_EQ(area.y, c.area.y) << c.what;
+        EXPECT_EQ(area.width, c.area.width) << c.what;
+        EXPECT_EQ(area.height, c.area.height) << c.what;
+    }
 }
 
 TEST(CanvasFont, HeightFromPointsAndResolution) {

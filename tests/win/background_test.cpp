@@ -20,6 +20,25 @@ rt::ByteString TwoByTwo() {
     return rt::ByteString::TryCopy(file);
 }
 
+rt::Picture Whole(rt::ByteString file) {
+    rt::Picture picture;
+    picture.file = std::move(file);
+    return picture;
+}
+
+constexpr rt::Color Key = 0x00FF8800;
+
+// The 2 x 2 picture as the part at (5, 3) of a larger picture, the rest of
+// it in the key colour.
+rt::Picture Framed(int width, int height, bool stored = true) {
+    rt::Picture picture;
+    if (stored) {
+        picture.file = TwoByTwo();
+    }
+    picture.frame = rt::Picture::Frame{{width, height}, 5, 3, Key};
+    return picture;
+}
+
 class BackgroundTest : public ::testing::Test {
   protected:
     HDC dc = CreateCompatibleDC(nullptr);
@@ -37,9 +56,8 @@ class BackgroundTest : public ::testing::Test {
         DeleteObject(bitmap);
         DeleteDC(dc);
     }
-    void Paint(rt::PictureMode mode, rt::Color color = 0x00123456) {
-        const RECT all{0, 0, W, H};
-        background.Paint(dc, all, SIZE{W, H}, mode, color);
+    void Paint(rt::PictureMode mode, rt::Color color = 0x00123456, RECT area = {0, 0, W, H}) {
+        background.Paint(dc, area, SIZE{W, H}, mode, color);
         GdiFlush();
     }
     COLORREF At(int x, int y) const {
@@ -56,7 +74,7 @@ TEST_F(BackgroundTest, NoPictureFillsTheColorAndDefaultIsButtonFace) {
 }
 
 TEST_F(BackgroundTest, TopLeftAtNaturalSizeTheRestInTheColor) {
-    background.SetPicture(TwoByTwo());
+    background.SetPicture(Whole(TwoByTwo()));
     Paint(rt::PictureMode::TopLeft);
     EXPECT_EQ(At(0, 0), RGB(255, 0, 0));
     EXPECT_EQ(At(1, 0), RGB(0, 255, 0));
@@ -67,7 +85,7 @@ TEST_F(BackgroundTest, TopLeftAtNaturalSizeTheRestInTheColor) {
 }
 
 TEST_F(BackgroundTest, TileRepeatsFromTheOrigin) {
-    background.SetPicture(TwoByTwo());
+    background.SetPicture(Whole(TwoByTwo()));
     Paint(rt::PictureMode::Tile);
     for (int y = 0; y < H; y += 7) {
         for (int x = 0; x < W; x += 5) {
@@ -78,7 +96,7 @@ TEST_F(BackgroundTest, TileRepeatsFromTheOrigin) {
 }
 
 TEST_F(BackgroundTest, CentreAndStretch) {
-    background.SetPicture(TwoByTwo());
+    background.SetPicture(Whole(TwoByTwo()));
     Paint(rt::PictureMode::Centre);
     EXPECT_EQ(At(W / 2 - 1, H / 2 - 1), RGB(255, 0, 0));
     EXPECT_EQ(At(W / 2, H / 2), RGB(255, 255, 255));
@@ -91,9 +109,66 @@ TEST_F(BackgroundTest, CentreAndStretch) {
 TEST_F(BackgroundTest, BytesThatAreNoPicturePaintTheColor) {
     rt::ByteString bytes = TwoByTwo();
     bytes.Data()[0] = 'X';
-    background.SetPicture(std::move(bytes));
+    background.SetPicture(Whole(std::move(bytes)));
     Paint(rt::PictureMode::Tile);
     EXPECT_EQ(At(0, 0), 0x00123456u);
+}
+
+TEST_F(BackgroundTest, TileOfAScreenSizedPictureDrawsItsPartOnceAndFillsTheRest) {
+    background.SetPicture(Framed(W, H));
+    Paint(rt::PictureMode::Tile);
+    const COLORREF part[2][2] = {{RGB(255, 0, 0), RGB(0, 255, 0)},
+                                 {RGB(0, 0, 255), RGB(255, 255, 255)}};
+    for (int y = 0; y < H; ++y) {
+        for (int x = 0; x < W; ++x) {
+            const bool inPart = x >= 5 && x < 7 && y >= 3 && y < 5;
+            EXPECT_EQ(At(x, y), inPart ? part[y - 3][x - 5] : Key) << x << "," << y;
+        }
+    }
+}
+
+TEST_F(BackgroundTest, ASmallerFramedPictureTilesByItsWholeSize) {
+    background.SetPicture(Framed(20, 15));
+    Paint(rt::PictureMode::Tile);
+    for (int y : {3, 18}) {
+        for (int x : {5, 25}) {
+            EXPECT_EQ(At(x, y), RGB(255, 0, 0)) << x << "," << y;
+            EXPECT_EQ(At(x + 1, y + 1), RGB(255, 255, 255)) << x << "," << y;
+        }
+    }
+    EXPECT_EQ(At(0, 0), Key);
+    EXPECT_EQ(At(15, 10), Key);
+}
+
+TEST_F(BackgroundTest, AFramedPictureWithoutPixelsIsItsRestColour) {
+    background.SetPicture(Framed(20, 10, false));
+    Paint(rt::PictureMode::TopLeft);
+    EXPECT_EQ(At(0, 0), Key);
+    EXPECT_EQ(At(19, 9), Key);
+    EXPECT_EQ(At(20, 0), 0x00123456u) << "beyond the picture, the window's colour";
+    EXPECT_EQ(At(0, 10), 0x00123456u);
+    Paint(rt::PictureMode::Tile);
+    EXPECT_EQ(At(W - 1, H - 1), Key);
+}
+
+TEST_F(BackgroundTest, AFramedPictureStretchesWhole) {
+    background.SetPicture(Framed(20, 15));
+    Paint(rt::PictureMode::Stretch);
+    EXPECT_EQ(At(0, 0), Key);
+    EXPECT_EQ(At(W - 1, H - 1), Key);
+    EXPECT_NE(At(10, 6), Key) << "the part, twice its size, at twice its place";
+    EXPECT_NE(At(13, 9), Key);
+    EXPECT_EQ(At(14, 10), Key);
+}
+
+TEST_F(BackgroundTest, OnlyTheAreaToRepaintIsPainted) {
+    Paint(rt::PictureMode::Tile, 0x00ABCDEF);
+    background.SetPicture(Framed(W, H));
+    Paint(rt::PictureMode::Tile, 0x00123456, RECT{0, 0, 6, H});
+    EXPECT_EQ(At(5, 3), RGB(255, 0, 0));
+    EXPECT_EQ(At(0, 0), Key);
+    EXPECT_EQ(At(6, 0), 0x00ABCDEFu) << "the rest is filled within the area alone";
+    EXPECT_EQ(At(W - 1, H - 1), 0x00ABCDEFu);
 }
 
 } // namespace

@@ -20,6 +20,58 @@ struct Pixel {
     bool operator==(const Pixel&) const = default;
 };
 
+constexpr Pixel KeyPixel{0x00, 0x88, 0xFF};
+
+// A canvas's picture read as a whole: the stored part where it lies, the
+// rest in its colour.
+class PictureReader {
+  public:
+    explicit PictureReader(const rt::Picture& picture) : picture_(picture) {
+        if (!picture.file.Empty()) {
+            part_ = rt::ParseBmp(picture.file.View());
+        }
+    }
+    bool Valid() const { return picture_.frame && part_.has_value() != picture_.file.Empty(); }
+    int Width() const { return picture_.frame->size.width; }
+    int Height() const { return picture_.frame->size.height; }
+    // The stored part within the whole, as (x, y, width, height).
+    rt::PixelRect Part() const {
+        if (!part_) {
+            return {0, 0, 0, 0};
+        }
+        return {picture_.frame->partX, picture_.frame->partY, part_->width,
+                static_cast<int>(part_->AbsHeight())};
+    }
+    Pixel At(int x, int y) const {
+        const rt::PixelRect part = Part();
+        if (x < part.x || y < part.y || x >= part.x + part.width || y >= part.y + part.height) {
+            const rt::Color rest = picture_.frame->rest;
+            return {static_cast<std::uint8_t>(rest), static_cast<std::uint8_t>(rest >> 8),
+                    static_cast<std::uint8_t>(rest >> 16)};
+        }
+        const std::uint64_t stride = rt::BmpRowStride24(static_cast<std::uint32_t>(part.width));
+        const std::uint8_t* p =
+            part_->bits + stride * (part.height - 1 - (y - part.y)) + 3 * (x - part.x);
+        return {p[2], p[1], p[0]};
+    }
+    // The rows that hold any pixel other than the key.
+    std::set<int> InkedRows() const {
+        std::set<int> rows;
+        for (int y = 0; y < Height(); ++y) {
+            for (int x = 0; x < Width(); ++x) {
+                if (!(At(x, y) == KeyPixel)) {
+                    rows.insert(y);
+                }
+            }
+        }
+        return rows;
+    }
+
+  private:
+    const rt::Picture& picture_;
+    std::optional<rt::BmpView> part_;
+};
+
 // A canvas in a hidden window, which is all an off-screen canvas needs.
 class CanvasTest : public ::testing::Test {
   protected:
@@ -28,39 +80,24 @@ class CanvasTest : public ::testing::Test {
     HWND canvas = rt::CreateCanvas(parent, CanvasData, CanvasData.geometry);
     ~CanvasTest() override { DestroyWindow(parent); }
 
-    rt::ByteString picture;
-    std::optional<rt::BmpView> view;
+    rt::Picture picture;
+    std::optional<PictureReader> read;
 
     void Take(int w = 0, int h = 0) {
         picture = rt::TakeCanvasPicture(canvas, w, h);
-        view = rt::ParseBmp(picture.View());
-        ASSERT_TRUE(view.has_value());
+        read.emplace(picture);
+        ASSERT_TRUE(read->Valid());
     }
-    Pixel At(int x, int y) const {
-        const std::uint64_t stride = rt::BmpRowStride24(static_cast<std::uint32_t>(view->width));
-        const std::uint8_t* p = view->bits + stride * (view->AbsHeight() - 1 - y) + 3 * x;
-        return {p[2], p[1], p[0]};
-    }
-    // The rows that hold any pixel other than the key.
-    std::set<int> InkedRows() const {
-        std::set<int> rows;
-        for (int y = 0; y < view->height; ++y) {
-            for (int x = 0; x < view->width; ++x) {
-                if (!(At(x, y) == Pixel{0x00, 0x88, 0xFF})) {
-                    rows.insert(y);
-                }
-            }
-        }
-        return rows;
-    }
+    Pixel At(int x, int y) const { return read->At(x, y); }
+    std::set<int> InkedRows() const { return read->InkedRows(); }
 };
 
-TEST_F(CanvasTest, UntouchedCanvasIsAllKeyColor) {
+TEST_F(CanvasTest, UntouchedCanvasIsAllKeyColorAndStoresNoPixels) {
     Take();
-    EXPECT_EQ(view->width, 160);
-    EXPECT_EQ(view->height, 90);
-    EXPECT_EQ(view->bitCount, 24);
-    EXPECT_EQ(picture.Size(), 54u + 480u * 90u);
+    EXPECT_EQ(read->Width(), 160);
+    EXPECT_EQ(read->Height(), 90);
+    EXPECT_EQ(picture.frame->rest, Key);
+    EXPECT_TRUE(picture.file.Empty());
     EXPECT_TRUE(InkedRows().empty());
 }
 
@@ -133,15 +170,15 @@ TEST_F(CanvasTest, APictureKeepsWhatWasDrawnWhenItWasTaken) {
     Take();
     const std::set<int> before = InkedRows();
     ASSERT_FALSE(before.empty());
-    const rt::ByteString first = std::move(picture);
+    const rt::Picture first = std::move(picture);
     rt::WriteCanvasText(canvas, 0, 60, "CD");
     Take();
     const std::set<int> after = InkedRows();
     EXPECT_TRUE(after.contains(*before.begin())) << "the first drawing stays on the canvas";
     EXPECT_GE(*after.rbegin(), 60);
-    view = rt::ParseBmp(first.View());
-    ASSERT_TRUE(view.has_value());
-    EXPECT_EQ(InkedRows(), before) << "drawing after a picture leaves the picture as it was";
+    const PictureReader kept(first);
+    ASSERT_TRUE(kept.Valid());
+    EXPECT_EQ(kept.InkedRows(), before) << "drawing after a picture leaves the picture as it was";
 }
 
 // Screens of the test's own: one monitor under Wine cannot tell the monitor
@@ -165,28 +202,97 @@ TEST(CanvasFont, FollowsTheScreenUnderTheTopLeftCorner) {
     // At 192 dpi 25 points are 67 pixels: a capital W stands taller than a
     // whole line of the 33-pixel font that 96 dpi gives.
     rt::WriteCanvasText(canvas, 0, 0, "W");
-    const rt::ByteString picture = rt::TakeCanvasPicture(canvas, 0, 0);
-    const std::optional<rt::BmpView> view = rt::ParseBmp(picture.View());
-    ASSERT_TRUE(view.has_value());
-    const std::uint64_t stride = rt::BmpRowStride24(160);
-    int inked = 0;
-    for (int y = 0; y < 90; ++y) {
-        const std::uint8_t* row = view->bits + stride * (89 - y);
-        for (int x = 0; x < 160; ++x) {
-            if (row[3 * x] != 0xFF || row[3 * x + 1] != 0x88 || row[3 * x + 2] != 0x00) {
-                ++inked;
-                break;
-            }
-        }
-    }
-    EXPECT_GT(inked, 33);
+    const rt::Picture picture = rt::TakeCanvasPicture(canvas, 0, 0);
+    const PictureReader read(picture);
+    ASSERT_TRUE(read.Valid());
+    EXPECT_GT(read.InkedRows().size(), 33u);
     DestroyWindow(parent);
 }
 
 TEST_F(CanvasTest, PictureScalesToARequestedSize) {
+    rt::SetCanvasTextColor(canvas, 0x000000FF);
+    rt::WriteCanvasText(canvas, 0, 0, "AB");
+    const rt::PixelRect natural = PictureReader(rt::TakeCanvasPicture(canvas, 0, 0)).Part();
     Take(-50, 45);
-    EXPECT_EQ(view->width, 80);
-    EXPECT_EQ(view->height, 45);
+    EXPECT_EQ(read->Width(), 80);
+    EXPECT_EQ(read->Height(), 45);
+    EXPECT_EQ(read->Part().width, natural.width / 2);
+    EXPECT_EQ(read->Part().height, natural.height / 2);
+    EXPECT_FALSE(InkedRows().empty());
+}
+
+// A canvas as large as a 4K screen, in a hidden window.
+class ScreenSizedCanvasTest : public ::testing::Test {
+  protected:
+    static constexpr rt::ControlData Data = {.name = "canvas",
+                                             .kind = rt::ControlKind::Canvas,
+                                             .geometry = {0, 0, 3840, 2160},
+                                             .color = Key};
+    HWND parent = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 3840, 2160, nullptr, nullptr,
+                                  nullptr, nullptr);
+    HWND canvas = rt::CreateCanvas(parent, Data, Data.geometry);
+    ~ScreenSizedCanvasTest() override { DestroyWindow(parent); }
+};
+
+TEST_F(ScreenSizedCanvasTest, StoresTheTextsExtentAloneWithEveryInkedPixelInside) {
+    struct Case {
+        const char* text;
+        int x, y, points;
+        int most; // pixels that the part may span each way: a few lines' heights
+    };
+    const Case cases[] = {
+        {"K7MQ:Qorvath", 0, 0, 25, 400},
+        {"\xCB\xAE\xD3\xA1\r\nfjQ|_", 0, 0, 25, 200}, // a linked font's glyphs, descenders
+        {"AB\r\nCD", 900, 700, 200, 1500},
+        {"W", 3800, 2130, 25, 100}, // running past the right and bottom edges
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        HWND fresh = rt::CreateCanvas(parent, Data, Data.geometry);
+        rt::SetCanvasTextColor(fresh, 0x000000FF);
+        rt::SetCanvasFontSize(fresh, c.points);
+        rt::WriteCanvasText(fresh, c.x, c.y, c.text);
+        const rt::Picture picture = rt::TakeCanvasPicture(fresh, 0, 0);
+        DestroyWindow(fresh);
+        const PictureReader read(picture);
+        ASSERT_TRUE(read.Valid());
+        const rt::PixelRect part = read.Part();
+        EXPECT_LE(part.width, c.most) << "a part, not the screen";
+        EXPECT_LE(part.height, c.most);
+        EXPECT_TRUE(part.x <= c.x && part.y <= c.y) << "it starts at the first cell or before";
+        EXPECT_LE(part.x + part.width, 3840);
+        EXPECT_LE(part.y + part.height, 2160);
+        // The part's own edges hold no ink, except where the canvas ends:
+        // ink that reached an edge might have gone on past it.
+        const int right = part.x + part.width - 1;
+        const int bottom = part.y + part.height - 1;
+        const auto inkless = [&read](int x0, int y0, int x1, int y1) {
+            for (int y = y0; y <= y1; ++y) {
+                for (int x = x0; x <= x1; ++x) {
+                    if (!(read.At(x, y) == KeyPixel)) {
+                        return false;
+                    }
+                }
+            }
+            return true;
+        };
+        EXPECT_TRUE(part.x == 0 || inkless(part.x, part.y, part.x, bottom)) << "left edge";
+        EXPECT_TRUE(part.y == 0 || inkless(part.x, part.y, right, part.y)) << "top edge";
+        EXPECT_TRUE(right == 3839 || inkless(right, part.y, right, bottom)) << "right edge";
+        EXPECT_TRUE(bottom == 2159 || inkless(part.x, bottom, right, bottom)) << "bottom edge";
+        EXPECT_FALSE(inkless(part.x, part.y, right, bottom)) << "the text is drawn";
+    }
+}
+
+TEST_F(ScreenSizedCanvasTest, TextWhollyOffTheCanvasStoresNothing) {
+    rt::SetCanvasTextColor(canvas, 0x000000FF);
+    rt::WriteCanvasText(canvas, 0, 5000, "AB");
+    rt::WriteCanvasText(canvas, 4000, 0, "AB");
+    const rt::Picture picture = rt::TakeCanvasPicture(canvas, 0, 0);
+    EXPECT_TRUE(picture.file.Empty());
+    ASSERT_TRUE(picture.frame.has_value());
+    EXPECT_EQ(picture.frame->size.width, 3840);
+    EXPECT_EQ(picture.frame->size.height, 2160);
 }
 
 } // namespace

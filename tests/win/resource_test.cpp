@@ -54,8 +54,8 @@ void PicturePipeline() {
     rt::SetCanvasTextColor(canvas, 0x00F1AF16);
     rt::SetCanvasFontSize(canvas, 25);
     rt::WriteCanvasText(canvas, 0, 0, "K7MQ:Qorvath\r\n\xCB\xAE\xD3\xA1");
-    rt::ByteString picture = rt::TakeCanvasPicture(canvas, 0, 0);
-    const rt::ByteString scaled = rt::TakeCanvasPicture(canvas, -50, -50);
+    rt::Picture picture = rt::TakeCanvasPicture(canvas, 0, 0);
+    const rt::Picture scaled = rt::TakeCanvasPicture(canvas, -50, -50);
     DestroyWindow(canvas);
     rt::Background background;
     background.SetPicture(std::move(picture));

@@ -6,7 +6,7 @@
 #include "runtime/forms/properties.h"
 #include "ui/overlay/overlay_form.h"
 
-rt::ByteString RenderTextPicture(std::string_view text) {
+rt::Picture RenderTextPicture(std::string_view text) {
     rt::Window& overlay = rt::LoadedWindow(OverlayWindow);
     rt::Control& canvas = rt::ControlOf(overlay, Canvas);
     rt::SetCanvasTextColor(canvas.hwnd, WatermarkSettings.Color);
@@ -14,7 +14,7 @@ rt::ByteString RenderTextPicture(std::string_view text) {
     rt::WriteCanvasText(canvas.hwnd, 0, 0, text);
     const int width = rt::ScreenWidth();
     const int height = rt::ScreenHeight();
-    rt::ByteString picture = rt::TakeCanvasPicture(canvas.hwnd, width, height);
+    rt::Picture picture = rt::TakeCanvasPicture(canvas.hwnd, width, height);
     rt::DestroyControl(overlay, canvas);
     return picture;
 }

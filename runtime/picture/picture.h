@@ -1,0 +1,32 @@
+#pragma once
+#include <optional>
+
+#include "runtime/picture/bmp.h"
+#include "runtime/picture/color.h"
+#include "runtime/system/byte_string.h"
+
+namespace rt {
+
+// A picture value: a BMP file that is the whole picture, or one that holds
+// only a part of a larger picture whose every other pixel is one colour. A
+// watermark's picture holds its text alone that way; the rest of the screen
+// is the key colour, which a fill paints as well as a picture would.
+struct Picture {
+    struct Frame {
+        PictureSize size; // the whole picture
+        int partX = 0;    // where the file's top-left pixel lies in it
+        int partY = 0;
+        Color rest = 0; // every pixel that the file does not cover
+    };
+
+    ByteString file;            // empty: no pixel differs from the rest
+    std::optional<Frame> frame; // none: the file is the whole picture
+
+    bool Empty() const { return file.Empty() && !frame; }
+};
+
+// Where a part of a picture lands when the whole is painted into `target`:
+// scaled by the target's size over the whole's, edges rounded toward zero.
+PixelRect ScaledPart(const PixelRect& part, const PictureSize& whole, const PixelRect& target);
+
+} // namespace rt
