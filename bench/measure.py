@@ -123,6 +123,12 @@ def mapping_group(path, size):
     return "anonymous blocks >= 1 MB" if size >= MB else "anonymous, small"
 
 
+def surface_bytes(maps):
+    """Resident bytes of Wine's window surfaces: the X server's shared-memory
+    images that Wine draws every window into."""
+    return sum(resident for path, _, resident in maps if path.startswith("/SYSV"))
+
+
 def memory_groups(maps):
     """Resident kilobytes by mapping group."""
     groups = {}
@@ -267,6 +273,7 @@ def one_run(session, display, subject, idle, check):
     return dict(start_ms=started * 1000, start_cpu_ms=start_cpu, add_ms=added * 1000,
                 add_cpu_ms=add_cpu, add_others_cpu_ms=add_others, before_mb=before * KIB / MB,
                 peak_mb=peak * KIB / MB, settled_mb=settled * KIB / MB,
+                surface_mb=surface_bytes(maps) / MB,
                 **idle_figures, clean_exit=clean, blocks=big_blocks(maps),
                 groups=memory_groups(maps), facts=facts)
 
@@ -327,7 +334,7 @@ def measure_screen(screen, repeat, idle, starts):
 
 
 NUMERIC = ("start_ms", "start_cpu_ms", "add_ms", "add_cpu_ms", "add_others_cpu_ms", "before_mb",
-           "peak_mb", "settled_mb", "idle_cpu_ms", "idle_wakeups", "others_cpu_ms",
+           "peak_mb", "settled_mb", "surface_mb", "idle_cpu_ms", "idle_wakeups", "others_cpu_ms",
            "others_wakeups")
 
 

@@ -5,32 +5,23 @@ goes. They are written into docs/PERFORMANCE.md between marker comments,
 page's own."""
 
 import re
-import statistics
 
 from measure import KIB, MB, SUBJECTS
 
 EXE_LIMIT = 400 * KIB
 
 FIGURE_HEADER = ("screen (scale)", "program", "start ms (CPU)", "Add ms (CPU: own / rest)", "before MB",
-                 "peak MB (pictures)", "settled MB (pictures)", "Add bytes/pixel",
+                 "peak MB (pictures)", "settled MB (pictures)",
+                 "settled MB less Wine's window surfaces (surfaces)", "Add bytes/pixel",
                  "idle CPU ms", "idle wake-ups", "rest of session idle CPU ms / wake-ups",
                  "vs reference: start / Add / settled")
+BEFORE_AFTER_HEADER = ("screen (scale)", "start ms", "Add ms", "Add CPU ms (own)", "settled MB",
+                       "settled MB less Wine's window surfaces", "vs reference: Add / settled")
 
 
 def picture_mb(screen):
     """One screen-sized 24-bit picture: physical pixels at every display scale."""
     return screen.pixels * 3 / MB
-
-
-def linear_fit(xs, ys):
-    """Least squares line: (intercept, slope, R squared)."""
-    mx, my = statistics.fmean(xs), statistics.fmean(ys)
-    sxx = sum((x - mx) ** 2 for x in xs)
-    slope = sum((x - mx) * (y - my) for x, y in zip(xs, ys)) / sxx
-    intercept = my - slope * mx
-    total = sum((y - my) ** 2 for y in ys)
-    residual = sum((y - intercept - slope * x) ** 2 for x, y in zip(xs, ys))
-    return intercept, slope, 1 - residual / total if total else 1.0
 
 
 def verdict(ok):
@@ -45,45 +36,67 @@ def by_scale(screens):
     return groups
 
 
+def own_mb(m):
+    """Settled memory less Wine's window surfaces: what the program itself holds."""
+    return m["settled_mb"] - m["surface_mb"]
+
+
+def smallest_of_scale(screens, screen):
+    """The smallest screen measured at the screen's display scale."""
+    return by_scale(screens)[screen[2]][0]
+
+
 def targets(results, screens, exes):
     rows = []
     program, reference = SUBJECTS[0].name, SUBJECTS[1].name
     for screen in screens:
         p, r = results[screen][program], results[screen][reference]
         ratio = p["start_ms"] / r["start_ms"]
-        rows.append((f"start-up within 1.2x the reference, {screen.label}", f"{ratio:.2f}x",
-                     verdict(ratio <= 1.2)))
-    for screen in screens:
-        if screen[:2] == (3840, 2160):
-            ratio = results[screen][program]["add_ms"] / results[screen][reference]["add_ms"]
-            rows.append((f"Add to watermark within 1.5x the reference, {screen.label}",
-                         f"{ratio:.2f}x", verdict(ratio <= 1.5)))
-    for screen in screens:
-        p, r = results[screen][program], results[screen][reference]
-        ratio = p["settled_mb"] / r["settled_mb"]
-        rows.append((f"settled memory within 1.1x the reference, {screen.label}",
-                     f"{ratio:.2f}x ({p['settled_mb'] - r['settled_mb']:+.1f} MB)",
+        rows.append((f"start-up within 1.1x the reference, {screen.label}", f"{ratio:.2f}x",
                      verdict(ratio <= 1.1)))
+    # Against the smallest screen of the same scale: Add and the program's
+    # own memory do not grow with the screen.
+    for screen in screens:
+        base = smallest_of_scale(screens, screen)
+        if screen == base:
+            continue
+        p, b = results[screen][program], results[base][program]
+        ratio = p["add_ms"] / b["add_ms"]
+        rows.append((f"Add within 1.2x the Add at {base[0]}x{base[1]}, {screen.label}",
+                     f"{ratio:.2f}x ({p['add_ms']:.0f} ms)", verdict(ratio <= 1.2)))
+    for screen in screens:
+        base = smallest_of_scale(screens, screen)
+        if screen == base:
+            continue
+        p, b = results[screen][program], results[base][program]
+        # The process clock counts in 10 ms ticks: one tick more is no growth.
+        grown = p["add_cpu_ms"] - b["add_cpu_ms"]
+        rows.append((f"Add CPU (the program's own) not above the {base[0]}x{base[1]} one by "
+                     f"more than a 10 ms tick, {screen.label}",
+                     f"{p['add_cpu_ms']:.0f} ms ({grown:+.0f})", verdict(grown <= 10)))
+    for screen in screens:
+        base = smallest_of_scale(screens, screen)
+        if screen == base:
+            continue
+        grown = own_mb(results[screen][program]) - own_mb(results[base][program])
+        rows.append((f"settled memory less Wine's window surfaces within 2 MB of the "
+                     f"{base[0]}x{base[1]} figure, {screen.label}",
+                     f"{own_mb(results[screen][program]):.1f} MB ({grown:+.1f})",
+                     verdict(abs(grown) <= 2)))
+    for screen in screens:
+        if screen[:2] != (7680, 4320):
+            continue
+        p, r = results[screen][program], results[screen][reference]
+        memory, add = p["settled_mb"] / r["settled_mb"], p["add_ms"] / r["add_ms"]
+        rows.append((f"settled memory at most 0.7x the reference, {screen.label}",
+                     f"{memory:.2f}x ({p['settled_mb']:.1f} MB)", verdict(memory <= 0.7)))
+        rows.append((f"Add at most 0.5x the reference, {screen.label}",
+                     f"{add:.2f}x ({p['add_ms']:.0f} ms)", verdict(add <= 0.5)))
     for screen in screens:
         p = results[screen][program]
         above = (p["peak_mb"] - p["settled_mb"]) / picture_mb(screen)
         rows.append((f"peak at most 2 pictures above settled, {screen.label}",
                      f"{above:.2f} pictures of {picture_mb(screen):.1f} MB", verdict(above <= 2)))
-    for dpi, group in by_scale(screens).items():
-        if len(group) < 3:
-            continue
-        # The Add cost is the program's CPU time: its wall-clock time moves with
-        # whatever else the machine runs, and its R² is shown beside.
-        scale = f"{dpi * 100 // 96} %"
-        xs = [s.pixels / 1e6 for s in group]
-        _, slope, r2 = linear_fit(xs, [results[s][program]["add_cpu_ms"] for s in group])
-        wall = linear_fit(xs, [results[s][program]["add_ms"] for s in group])[2]
-        rows.append((f"Add CPU time linear in pixels (R² ≥ 0.99), {scale}",
-                     f"R² = {r2:.4f}, {slope:.1f} ms per Mpx (wall clock: R² = {wall:.4f})",
-                     verdict(r2 >= 0.99)))
-        _, slope, r2 = linear_fit(xs, [results[s][program]["settled_mb"] for s in group])
-        rows.append((f"settled memory linear in pixels (R² ≥ 0.99), {scale}",
-                     f"R² = {r2:.4f}, {slope:.1f} MB per Mpx", verdict(r2 >= 0.99)))
     for screen in screens:
         p = results[screen][program]
         rows.append((f"zero CPU and wake-ups while idle, {screen.label}",
@@ -125,9 +138,39 @@ def figures_rows(results, sizes):
                          f"{m['before_mb']:.1f}",
                          f"{m['peak_mb']:.1f} ({m['peak_mb'] / pic:.1f})",
                          f"{m['settled_mb']:.1f} ({m['settled_mb'] / pic:.1f})",
+                         f"{own_mb(m):.1f} ({m['surface_mb']:.1f})",
                          f"{(m['settled_mb'] - m['before_mb']) * MB / size.pixels:.1f}",
                          *idle_cells(m), ratio))
     return rows
+
+
+def before_after_rows(before, results, sizes):
+    """The program's figures in the earlier run and in this one, "before / after"."""
+    program, reference = SUBJECTS[0].name, SUBJECTS[1].name
+    rows = []
+    for size in sizes:
+        if size not in before:
+            continue
+        b, a = before[size][program], results[size][program]
+        b_ref, a_ref = before[size][reference], results[size][reference]
+        pair = lambda key, f="{:.0f}": f"{f.format(b[key])} / {f.format(a[key])}"
+        rows.append((size.label, pair("start_ms"), pair("add_ms"), pair("add_cpu_ms"),
+                     pair("settled_mb", "{:.1f}"), f"{own_mb(b):.1f} / {own_mb(a):.1f}",
+                     f"{b['add_ms'] / b_ref['add_ms']:.2f}x / {a['add_ms'] / a_ref['add_ms']:.2f}x"
+                     f", {b['settled_mb'] / b_ref['settled_mb']:.2f}x / "
+                     f"{a['settled_mb'] / a_ref['settled_mb']:.2f}x"))
+    return rows
+
+
+def before_after_block(before, results, sizes):
+    if not before:
+        return "No earlier run to compare with."
+    rows = before_after_rows(before["results"], results, sizes)
+    facts = before["facts"]
+    return f"""The program before (its picture as large as the screen; measured {facts['date']},
+load average at the end {facts['load']}) and after (this run), medians as above:
+
+{table(BEFORE_AFTER_HEADER, rows)}"""
 
 
 def memory_rows(results, size):
@@ -148,8 +191,8 @@ def run_block(saved, sizes, results):
     starts = results[sizes[0]][SUBJECTS[0].name].get("starts", repeat)
     clean = all(results[size][s.name]["clean_exit"] for size in sizes for s in SUBJECTS)
     return f"""Measured {facts['date']} with `{command}` on {facts['nproc']} × {facts['cpu']},
-{facts['memory']}, Linux {facts['kernel']}, {facts['wine']}; load average at the end
-{facts['load']} (other work may share the machine: times are medians of {repeat} runs, the
+{facts['memory']}, Linux {facts['kernel']}, {facts['wine']}; load average at the start
+{facts.get('load_at_start', '–')}, at the end {facts['load']} (other work shares the machine: times are medians of {repeat} runs, the
 programs' runs alternating, start-up the median of {starts} starts, {starts - repeat} of them
 ended as soon as the window showed; the idle span {saved['idle']:g} s). Every exit was
 {'by the tray icon' if clean else 'by the tray icon, except runs that had to be killed'}."""
@@ -169,8 +212,9 @@ def memory_block(results, sizes):
 {table(("mapping", *(s.name for s in SUBJECTS), "difference"), memory_rows(results, smallest))}
 
 At {largest.label}, the anonymous blocks of at least 1 MB (size,
-resident), in bytes; a picture is {largest[0] * largest[1] * 3:,} bytes,
-Wine's window surface (32 bits a pixel) {largest[0] * largest[1] * 4:,}:
+resident), in bytes; a picture is {largest[0] * largest[1] * 3:,} bytes. Wine's window
+surfaces, the X images in shared memory, held
+{", ".join(f"{s.name} {results[largest][s.name]['surface_mb']:.1f} MB" for s in SUBJECTS)}:
 
 {block_lines}
 
@@ -178,14 +222,16 @@ The overlays as the window system sees them ({sizes[0].label}, first
 run): {"; ".join(f"{s.name} {overlay[s.name]}" for s in SUBJECTS)}."""
 
 
-def blocks(saved, sizes, results):
-    """The page's generated parts by marker name."""
+def blocks(saved, sizes, results, before):
+    """The page's generated parts by marker name; `before` is an earlier
+    run's saved figures, or None."""
     exes = saved["exes"]
     exe_rows = [(name, f"{size:,}", f"{size / KIB:.0f} KiB") for name, size in exes.items() if size]
     return {
         "run": run_block(saved, sizes, results),
         "targets": table(("target", "measured", "verdict"), targets(results, sizes, exes)),
         "figures": table(FIGURE_HEADER, figures_rows(results, sizes)),
+        "before-after": before_after_block(before, results, sizes),
         "executables": table(("file", "bytes", "size"), exe_rows),
         "memory": memory_block(results, sizes),
     }

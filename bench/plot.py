@@ -5,8 +5,8 @@ program, screen pixels along the bottom."""
 import math
 import subprocess
 
-WIDTH, HEIGHT = 1100, 460
 PANEL_W, PANEL_H = 430, 320
+HEIGHT = 460
 COLOURS = ["#1f5fbf", "#d9731a", "#2e8b3a", "#9b2fae"]
 
 
@@ -63,8 +63,9 @@ def draw(path, panels):
     commands = []
     for index, (title, unit, series) in enumerate(panels):
         commands += _panel(90 + index * (PANEL_W + 120), 60, title, unit, series, x_max)
+    width = 90 + len(panels) * (PANEL_W + 120) - 70
     # The policy of Debian's ImageMagick forbids reading "@file" arguments, so
     # the drawing goes on the command line; it is a few kilobytes.
-    subprocess.run(["/usr/bin/convert", "-size", f"{WIDTH}x{HEIGHT}", "xc:white", "-font",
+    subprocess.run(["/usr/bin/convert", "-size", f"{width}x{HEIGHT}", "xc:white", "-font",
                     "DejaVu-Sans", "-draw", "\n".join(commands), str(path)],
                    check=True, capture_output=True, timeout=60)

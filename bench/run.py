@@ -8,8 +8,11 @@ and writes the tables of docs/PERFORMANCE.md and docs/performance.png.
     python3 bench/run.py --report-only
 
 The figures of the last run are kept in build/bench/bench-results.json. The
-programs run in a Wine prefix of their own, build/bench-prefix (or
-WATERMARK_WINEPREFIX), so that the benchmark can run beside the tests.
+page shows the program's figures beside those of an earlier run kept in the
+repository, bench/figures-screen-sized-picture.json: the program as it was
+while its picture was as large as the screen. The programs run in a Wine
+prefix of their own, build/bench-prefix (or WATERMARK_WINEPREFIX), so that
+the benchmark can run beside the tests.
 
 Every figure is the median of --repeat runs; the runs of the programs
 alternate, so that a disturbance of the machine falls on all of them.
@@ -35,6 +38,7 @@ from session import WINE, set_display_scale, wine_environment
 DOC = ROOT / "docs" / "PERFORMANCE.md"
 PLOT = ROOT / "docs" / "performance.png"
 RESULTS = BUILD / "bench-results.json"
+BEFORE = ROOT / "bench" / "figures-screen-sized-picture.json"
 SHIPPED = ROOT / "build" / "bench-i686" / "Veltrani.exe"
 SIZES = "1366x768,1920x1080,3840x2160,7680x4320"
 DPIS = "96,144"  # 100 % and 150 %: the pictures are physical pixels at both
@@ -74,6 +78,11 @@ def file_size(path):
     return path.stat().st_size if path.exists() else None
 
 
+def load_average():
+    with open("/proc/loadavg") as f:
+        return " ".join(f.read().split()[:3])
+
+
 def machine_facts():
     cpu = "unknown"
     with open("/proc/cpuinfo") as f:
@@ -82,10 +91,8 @@ def machine_facts():
                 cpu = line.split(":", 1)[1].strip()
                 break
     wine = subprocess.run([WINE, "--version"], capture_output=True, text=True).stdout.strip()
-    with open("/proc/loadavg") as f:
-        load = " ".join(f.read().split()[:3])
     return dict(date=datetime.datetime.now().strftime("%Y-%m-%d %H:%M"), nproc=os.cpu_count(),
-                cpu=cpu, wine=wine, kernel=platform.release(), load=load,
+                cpu=cpu, wine=wine, kernel=platform.release(), load=load_average(),
                 memory=f"{os.sysconf('SC_PAGE_SIZE') * os.sysconf('SC_PHYS_PAGES') / 2**30:.0f} GiB")
 
 
@@ -97,6 +104,7 @@ def measure_all(args):
             "reference.exe (x86_64)": file_size(SUBJECTS[1].exe),
             "bare-reference.exe (x86_64)": file_size(SUBJECTS[2].exe)}
     results = {}
+    load_at_start = load_average()
     for screen in screens:
         print(f"{screen.label}:", flush=True)
         results[screen.key] = measure.measure_screen(screen, args.repeat, args.idle, args.starts)
@@ -104,17 +112,29 @@ def measure_all(args):
     set_display_scale(96, wine_environment())
     command = shlex.join(["python3", "bench/run.py", *(a for a in sys.argv[1:] if a != "--no-build")])
     return dict(command=command, repeat=args.repeat, idle=args.idle, exes=exes,
-                facts=machine_facts(), results=results)
+                facts=dict(machine_facts(), load_at_start=load_at_start), results=results)
 
 
-def draw(results, sizes):
-    """The figures against the screen's pixels, at the smallest display scale measured."""
+def by_screen(saved):
+    """A saved run's figures keyed by screen."""
+    return {Screen.parse(key): figures for key, figures in saved["results"].items()}
+
+
+def draw(results, sizes, before):
+    """The figures against the screen's pixels, at the smallest display scale
+    measured, with the program's earlier figures where there are any."""
     group = next(iter(page.by_scale(sizes).values()))
-    series = {key: [(s.name, [(screen.pixels / 1e6, results[screen][s.name][key])
-                              for screen in group])
-                    for s in SUBJECTS] for key in ("add_ms", "settled_mb")}
-    plot.draw(PLOT, [("Add to watermark", "ms", series["add_ms"]),
-                     ("Settled memory after Add", "MB", series["settled_mb"])])
+    program = SUBJECTS[0].name
+    lines = [(s.name, lambda screen, s=s: results[screen][s.name]) for s in SUBJECTS]
+    if before:
+        lines.insert(0, (f"{program} before", lambda screen: before[screen][program]))
+        group = [screen for screen in group if screen in before]
+    values = {"Add to watermark": ("ms", lambda m: m["add_ms"]),
+              "Settled memory after Add": ("MB", lambda m: m["settled_mb"]),
+              "The same less the window surfaces": ("MB", page.own_mb)}
+    plot.draw(PLOT, [(title, unit, [(name, [(screen.pixels / 1e6, value(figures(screen)))
+                                            for screen in group]) for name, figures in lines])
+                     for title, (unit, value) in values.items()])
 
 
 def main():
@@ -126,12 +146,15 @@ def main():
             build()
         saved = measure_all(args)
         RESULTS.write_text(json.dumps(saved, indent=1))
-    sizes = [Screen.parse(key) for key in saved["results"]]
-    results = {screen: saved["results"][screen.key] for screen in sizes}
-    page.update(DOC, page.blocks(saved, sizes, results))
+    results = by_screen(saved)
+    sizes = list(results)
+    before = json.loads(BEFORE.read_text()) if BEFORE.exists() else None
+    before_results = by_screen(before) if before else {}
+    page.update(DOC, page.blocks(saved, sizes, results,
+                                 dict(before, results=before_results) if before else None))
     written = [DOC]
     if len(next(iter(page.by_scale(sizes).values()))) >= 2:
-        draw(results, sizes)
+        draw(results, sizes, before_results)
         written.append(PLOT)
     page.print_summary(results, sizes, saved["exes"])
     print("\nwrote " + " and ".join(str(p.relative_to(ROOT)) for p in written))
