@@ -20,7 +20,7 @@ const PushButtonAnswers g_pushButton{};
 HWND CreateButton(HWND parent, const ControlData& data, const Geometry& at, HFONT font) {
     HWND button = CreateSystemControl(
         parent, L"BUTTON", data.text,
-        WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | BS_CENTER | BS_VCENTER, 0, at, font);
+        ControlStyle | WS_TABSTOP | BS_PUSHBUTTON | BS_CENTER | BS_VCENTER, 0, at, font);
     if (button != nullptr) {
         MakeAccessible(button, g_pushButton);
     }

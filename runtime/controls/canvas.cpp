@@ -23,9 +23,9 @@ namespace {
 constexpr wchar_t CanvasClass[] = L"WatermarkCanvas";
 
 // A 24-bit bottom-up DIB section that holds the part of the canvas that
-// drawing can reach, `area`, its DC drawing in the canvas's own coordinates. Its memory holds a whole BMP file: a spare row or two below
-// the picture, lowest in memory, takes the headers, so that taking a picture
-// hands the memory over instead of copying the pixels. The section lives as
+// drawing can reach, `area`, its DC drawing in the canvas's own coordinates. Its memory holds a
+// whole BMP file: a spare row or two below the picture, lowest in memory, takes the headers, so
+// that taking a picture hands the memory over instead of copying the pixels. The section lives as
 // long as the surface or a picture handed out of it. A surface handed over
 // is never drawn on again; the next drawing goes to a copy of it.
 struct Surface {
@@ -205,7 +205,7 @@ HWND CreateCanvas(HWND parent, const ControlData& data, const Geometry& at) {
     GetObjectW(StockGuiFont(), sizeof state->logFont, &state->logFont);
     return CreateStatefulWindow<CanvasState, HandleCanvasMessage>(
         CanvasClass, 0, std::move(state), L"",
-        {0, WS_CHILD | WS_VISIBLE, at.left, at.top, at.width, at.height, parent});
+        {0, ControlStyle, at.left, at.top, at.width, at.height, parent});
 }
 
 void SetCanvasTextColor(HWND canvas, Color color) {

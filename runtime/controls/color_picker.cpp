@@ -10,6 +10,7 @@
 #include "runtime/access/accessible.h"
 #include "runtime/controls/color_palette.h"
 #include "runtime/controls/color_words.h"
+#include "runtime/controls/controls.h"
 #include "runtime/system/bound_function.h"
 #include "runtime/system/dpi_scale.h"
 #include "runtime/system/handles.h"
@@ -259,7 +260,7 @@ HWND CreateColorPicker(HWND parent, int left, int top, int width, int height, Co
     HWND picker = CreateStatefulWindow<Picker, HandlePickerMessage>(
         PickerClass, CS_HREDRAW | CS_VREDRAW,
         std::make_unique<Picker>(Picker{initial, dpi, font, nullptr}), L"",
-        {0, WS_CHILD | WS_VISIBLE | WS_TABSTOP, left, top, width, height, parent});
+        {0, ControlStyle | WS_TABSTOP, left, top, width, height, parent});
     if (picker != nullptr) {
         MakeAccessible(picker, g_pickerAnswers);
     }

@@ -59,14 +59,7 @@ HWND CreateSystemControl(HWND parent, const wchar_t* className, const wchar_t* t
 }
 
 HWND CreateControl(HWND parent, const ControlData& data, const DisplayScale& scale) {
-    HWND control = CreateOfKind(parent, data, ScaledGeometry(data.geometry, scale.dpi), scale);
-    if (control != nullptr) {
-        // Overlapping controls clip each other, so the one stored earlier,
-        // which lies higher in the stacking order, is the one that shows.
-        const LONG_PTR style = GetWindowLongPtrW(control, GWL_STYLE);
-        SetWindowLongPtrW(control, GWL_STYLE, style | WS_CLIPSIBLINGS);
-    }
-    return control;
+    return CreateOfKind(parent, data, ScaledGeometry(data.geometry, scale.dpi), scale);
 }
 
 void RescaleControl(HWND control, const ControlData& data, const DisplayScale& scale, bool move) {

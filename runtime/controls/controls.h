@@ -27,6 +27,13 @@ UniqueFont GuiFontAtDpi(int dpi);
 // The stock default GUI font itself.
 HFONT StockGuiFont();
 
+// The style every control starts from. Overlapping controls clip each
+// other, so the one stored earlier, which lies higher in the stacking order,
+// is the one that shows; given at creation, the clipping costs no style
+// change afterwards, which under Wine is a round trip to the window server
+// and two messages through every subclass.
+inline constexpr DWORD ControlStyle = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
+
 HWND CreateLabel(HWND parent, const ControlData& data, const Geometry& at, HFONT font);
 HWND CreateEditBox(HWND parent, const ControlData& data, const Geometry& at,
                    const DisplayScale& scale);

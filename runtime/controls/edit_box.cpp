@@ -190,7 +190,7 @@ LRESULT HandleEditMessage(HWND edit, EditState& state, UINT message, WPARAM wPar
 
 HWND CreateEditBox(HWND parent, const ControlData& data, const Geometry& at,
                    const DisplayScale& scale) {
-    DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_LEFT;
+    DWORD style = ControlStyle | WS_TABSTOP | ES_LEFT;
     style |= data.multiline ? ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL : ES_AUTOHSCROLL;
     // Its font comes once it is subclassed, which lays out its centred line.
     HWND edit =

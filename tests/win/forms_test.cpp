@@ -105,6 +105,8 @@ TEST(LoadedForm, ControlsStandWhereTheTableSaysInItsStackingOrder) {
         if (data.kind != rt::ControlKind::ColorPicker) {
             EXPECT_EQ(rt::WindowText(child), rt::TextFromWide(data.text)) << data.name;
         }
+        // Overlapping controls clip each other: the one higher in the order shows.
+        EXPECT_TRUE(GetWindowLongPtrW(child, GWL_STYLE) & WS_CLIPSIBLINGS) << data.name;
         child = GetWindow(child, GW_HWNDNEXT);
     }
     EXPECT_EQ(child, nullptr) << "a control the table does not have";
