@@ -7,7 +7,7 @@ add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX
 # imm32 is imported, not bound by name: every Windows since 7 has it, and
 # user32 loads it into every process that makes a window (Wine does too), so
 # importing it adds nothing to the start-up.
-set(windows_libraries comctl32 shell32 imm32 gdi32 user32 kernel32)
+set(windows_libraries shell32 imm32 gdi32 user32 kernel32)
 # One self-contained file, without runtime DLLs of the compiler, with ASLR
 # and DEP on; no exceptions, since none may cross a window procedure.
 #

@@ -67,7 +67,7 @@ LRESULT HandleAccessibleMessage(HWND window, AccessibleWindow& state, UINT messa
             return reference;
         }
     }
-    return DefSubclassProc(window, message, wParam, lParam);
+    return PassOn(window, message, wParam, lParam);
 }
 
 } // namespace

@@ -114,7 +114,7 @@ void ApplyFont(HWND edit, EditState& state, int dpi, HFONT guiFont) {
         own = CreateOwnFont(FontHeightAtDpi(state.ownFontHeight, dpi));
     }
     HFONT font = own ? own.get() : guiFont;
-    DefSubclassProc(edit, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    PassOn(edit, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
     // The font the box showed until now is deleted only once it no longer shows it.
     state.ownFont = std::move(own);
     SetWindowPos(edit, nullptr, 0, 0, 0, 0,
@@ -140,7 +140,7 @@ LRESULT HandleEditMessage(HWND edit, EditState& state, UINT message, WPARAM wPar
         }
         break;
     case WM_KILLFOCUS: {
-        const LRESULT result = DefSubclassProc(edit, message, wParam, lParam);
+        const LRESULT result = PassOn(edit, message, wParam, lParam);
         if (state.mode == EditMode::Integer) {
             NormaliseText(edit);
         }
@@ -152,14 +152,14 @@ LRESULT HandleEditMessage(HWND edit, EditState& state, UINT message, WPARAM wPar
         RECT& rect = wParam ? reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)->rgrc[0]
                             : *reinterpret_cast<RECT*>(lParam);
         const RECT window = rect;
-        const LRESULT result = DefSubclassProc(edit, message, wParam, lParam);
+        const LRESULT result = PassOn(edit, message, wParam, lParam);
         if (state.singleLine) {
             CentreTextLine(edit, state, window, rect);
         }
         return result;
     }
     case WM_NCPAINT: {
-        const LRESULT result = DefSubclassProc(edit, message, wParam, lParam);
+        const LRESULT result = PassOn(edit, message, wParam, lParam);
         if (state.singleLine) {
             PaintBands(edit, state);
         }
@@ -183,7 +183,7 @@ LRESULT HandleEditMessage(HWND edit, EditState& state, UINT message, WPARAM wPar
     default:
         break;
     }
-    return DefSubclassProc(edit, message, wParam, lParam);
+    return PassOn(edit, message, wParam, lParam);
 }
 
 } // namespace

@@ -1,8 +1,6 @@
 #pragma once
 #include <windows.h>
 
-#include <commctrl.h>
-
 #include <memory>
 
 // The one way the runtime's windows keep their state. The state is made
@@ -10,7 +8,7 @@
 // adopts it at WM_NCCREATE into the window's extra bytes and deletes it after
 // WM_NCDESTROY, the window's last message. When the creation fails before
 // WM_NCCREATE the state is still the caller's, which frees it. Subclassed
-// system controls keep theirs in the subclass's reference data the same way.
+// system controls keep theirs with their subclass, to their last message.
 namespace rt {
 
 template <class State>
@@ -73,28 +71,45 @@ template <class State> State* StateOf(HWND window, const wchar_t* className) {
                : nullptr;
 }
 
+namespace detail {
+
+using ErasedHandler = LRESULT (*)(HWND window, void* state, UINT message, WPARAM wParam,
+                                  LPARAM lParam);
+using StateDeleter = void (*)(void* state);
+
+// Puts the subclass `procedure` with its state on top of the window's
+// procedure; false when the system refuses.
+bool AddSubclass(HWND window, WNDPROC procedure, void* state);
+// Runs the handler of the window's subclass `procedure` for a message, and
+// after its last message deletes its state.
+LRESULT RunSubclass(HWND window, WNDPROC procedure, UINT message, WPARAM wParam, LPARAM lParam,
+                    ErasedHandler handle, StateDeleter destroy);
+
+} // namespace detail
+
 template <class State, StateHandler<State> Handle>
-LRESULT CALLBACK StatefulSubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                                      UINT_PTR, DWORD_PTR data) {
-    auto* state = reinterpret_cast<State*>(data);
-    if (message != WM_NCDESTROY) {
-        return Handle(window, *state, message, wParam, lParam);
-    }
-    RemoveWindowSubclass(window, StatefulSubclassProc<State, Handle>, 0);
-    const std::unique_ptr<State> owned(state);
-    return Handle(window, *state, message, wParam, lParam);
+LRESULT CALLBACK StatefulSubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return detail::RunSubclass(
+        window, StatefulSubclassProc<State, Handle>, message, wParam, lParam,
+        [](HWND w, void* state, UINT m, WPARAM wp, LPARAM lp) {
+            return Handle(w, *static_cast<State*>(state), m, wp, lp);
+        },
+        [](void* state) { delete static_cast<State*>(state); });
 }
 
 // Subclasses a system control; the subclass owns `state` until the control's
-// last message. Its handler passes what it leaves alone to DefSubclassProc.
+// last message. Its handler passes what it leaves alone on with PassOn.
 template <class State, StateHandler<State> Handle>
 bool SubclassWithState(HWND window, std::unique_ptr<State> state) {
-    if (!SetWindowSubclass(window, StatefulSubclassProc<State, Handle>, 0,
-                           reinterpret_cast<DWORD_PTR>(state.get()))) {
+    if (!detail::AddSubclass(window, StatefulSubclassProc<State, Handle>, state.get())) {
         return false;
     }
     static_cast<void>(state.release());
     return true;
 }
+
+// Passes a message on from the handler of a subclass to the procedure the
+// window had before that subclass.
+LRESULT PassOn(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 } // namespace rt
