@@ -20,7 +20,7 @@ os.environ.setdefault("WATERMARK_WINEPREFIX", str(ROOT / "build" / "bench-prefix
 os.environ["WATERMARK_BUILD"] = str(BUILD)
 sys.path.insert(0, str(ROOT / "tests" / "e2e"))
 from harness import Probe, origin, tray_icons  # noqa: E402
-from process_usage import cpu_ms, status, wakeups  # noqa: E402
+from process_usage import cpu_ms, run_time_ms, status, wakeups  # noqa: E402
 from session import PREFIX, WINE, Session  # noqa: E402
 from xdisplay import Display  # noqa: E402
 
@@ -161,11 +161,11 @@ def session_processes(session, program_pid):
     return pids
 
 
-def usage(pids):
+def usage(pids, clock=cpu_ms):
     cpu, wake = 0.0, 0
     for pid in pids:
         try:
-            cpu += cpu_ms(pid)
+            cpu += clock(pid)
             wake += wakeups(pid)
         except (FileNotFoundError, ProcessLookupError):
             continue
@@ -236,7 +236,7 @@ def one_run(session, display, subject, idle, check):
         process.kill()
         raise RuntimeError(f"{subject.name}: no window titled {subject.title!r}")
     pid = process.pid
-    start_cpu = cpu_ms(pid)
+    start_cpu = run_time_ms(pid)
     xdotool(session, "windowactivate", "--sync", window)
     time.sleep(1.0)
     for key in subject.preparation:
@@ -249,12 +249,13 @@ def one_run(session, display, subject, idle, check):
     others = session_processes(session, pid)
     before = kilobytes(pid, "VmRSS")
     reset_peak(pid)
-    add_cpu0, add_others0 = cpu_ms(pid), usage(others)[0]
+    add_cpu0, add_others0 = run_time_ms(pid), usage(others, run_time_ms)[0]
     t1 = time.monotonic()
     display.tap(KEYSYM_SPACE)
     shown = Session.wait_for(lambda: display.has_colour(*TEXT_AREA, TEXT_COLOUR), 120, 0.003)
     added = time.monotonic() - t1
-    add_cpu, add_others = cpu_ms(pid) - add_cpu0, usage(others)[0] - add_others0
+    add_cpu = run_time_ms(pid) - add_cpu0
+    add_others = usage(others, run_time_ms)[0] - add_others0
     if not shown:
         process.kill()
         raise RuntimeError(f"{subject.name}: the watermark did not show")

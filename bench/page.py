@@ -69,10 +69,9 @@ def targets(results, screens, exes):
         if screen == base:
             continue
         p, b = results[screen][program], results[base][program]
-        # The process clock counts in 10 ms ticks: one tick more is no growth.
         grown = p["add_cpu_ms"] - b["add_cpu_ms"]
-        rows.append((f"Add CPU (the program's own) not above the {base[0]}x{base[1]} one by "
-                     f"more than a 10 ms tick, {screen.label}",
+        rows.append((f"Add CPU (the program's own) at most 10 ms above the Add CPU at "
+                     f"{base[0]}x{base[1]}, {screen.label}",
                      f"{p['add_cpu_ms']:.0f} ms ({grown:+.0f})", verdict(grown <= 10)))
     for screen in screens:
         base = smallest_of_scale(screens, screen)

@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
-"""Shows where Add spends its time: runs each program once under Wine's relay
-trace, limited to the calls that the programs themselves make, and prints the
-calls and window procedures of the Add that took at least --least ms, nested,
-with their start (ms after the key press) and duration.
+"""Shows where Add, or with --start the start-up, spends its time: runs each
+program once under Wine's relay trace, limited to the calls that the
+programs themselves make, and prints the calls and window procedures of the
+Add (from the key press) or of the start (from the program's first call to
+its window showing) that took at least --least ms, nested, with their start
+(ms after the key press or the first call) and duration.
 
-    python3 bench/profile.py [--size 3840x2160] [--least 3]
+    python3 bench/profile.py [--size 3840x2160] [--least 3] [--start]
 
 The trace slows small calls down; the large ones (painting, copying, waiting
 on other processes) keep their proportions. Build first with bench/run.py.
@@ -27,6 +29,21 @@ from xdisplay import Display  # noqa: E402
 
 DEBUG_KEY = r"HKCU\Software\Wine\Debug"
 LINE = re.compile(r"^(\d+\.\d+):\w+:(Call|Ret)\s+(.*)$")
+
+
+def trace_start(session, display, subject, log_path):
+    """The trace of a start, up to the window being viewable."""
+    env = dict(session.env, WINEDEBUG="+timestamp,+relay")
+    with open(log_path, "w") as log:
+        process = subprocess.Popen([WINE, str(subject.exe)], env=env, stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.DEVNULL, stderr=log)
+        Session.wait_for(lambda: display.viewable_window(subject.title), 120, 0.01)
+        log.flush()
+        end = os.path.getsize(log_path)
+        process.kill()
+        process.wait()
+    with open(log_path, "rb") as log:
+        return log.read(end).decode("utf-8", "replace").splitlines()
 
 
 def trace(session, display, subject, log_path):
@@ -83,6 +100,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--size", default="3840x2160")
     parser.add_argument("--least", type=float, default=3.0, help="shortest call shown, ms")
+    parser.add_argument("--start", action="store_true", help="the start-up instead of Add")
     args = parser.parse_args()
     width, height = (int(v) for v in args.size.split("x"))
     names = ";".join(s.exe.name.lower() for s in measure.SUBJECTS)
@@ -92,8 +110,8 @@ def main():
         try:
             for subject in measure.SUBJECTS:
                 log = measure.BUILD / f"relay-{subject.name}.log"
-                lines = trace(session, display, subject, log)
-                print(f"{subject.name} at {width}x{height}:")
+                lines = (trace_start if args.start else trace)(session, display, subject, log)
+                print(f"{subject.name} at {width}x{height}, {'start' if args.start else 'Add'}:")
                 for began, depth, name, took in calls(lines):
                     if took >= args.least:
                         print(f"  {began:7.0f} ms  {'  ' * depth}{name}  {took:.0f} ms")

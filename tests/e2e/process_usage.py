@@ -16,6 +16,20 @@ def cpu_ms(pid):
     return (int(fields[11]) + int(fields[12])) * 1000 / os.sysconf("SC_CLK_TCK")
 
 
+def run_time_ms(pid):
+    """The time the process's threads have spent running, to the nanosecond
+    (/proc/PID/task/*/schedstat) where cpu_ms counts 10 ms ticks; threads that
+    have ended are left out."""
+    total = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/schedstat") as f:
+                total += int(f.read().split()[0])
+        except (FileNotFoundError, ProcessLookupError):
+            continue
+    return total / 1e6
+
+
 def wakeups(pid):
     """Context switches of every thread, voluntary and involuntary: each is a
     time the process ran."""
