@@ -154,6 +154,18 @@ class Probe:
         key, _, hwnd = process.stdout.readline().decode().strip().partition("=")
         return process, hwnd if key == "hwnd" else None
 
+    def full_screen(self, width, height):
+        """A full-screen game's temporary mode of the primary monitor, which ends, as
+        the game does, when the returned process's input is closed; None when the
+        mode was refused."""
+        process = subprocess.Popen(wine_command(PROBE, "fullscreen", width, height),
+                                   env=self.session.env, stdin=subprocess.PIPE,
+                                   stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        if process.stdout.readline().strip() != b"changed=0":
+            SessionTest.close_input(process)
+            return None
+        return process
+
     def pixels(self, x, y, w, h):
         rows = (self.fields("pixels", x, y, w, h) or {}).get("row", [])
         rows = [rows] if isinstance(rows, str) else rows
@@ -164,6 +176,7 @@ class X:
     """Real X input on the session's display."""
 
     def __init__(self, session, probe):
+        self.session = session
         self.env = session.env
         self.probe = probe
 
@@ -209,13 +222,16 @@ class X:
                     override=fields["Override Redirect State"].strip() == "yes",
                     managed=state.startswith("WM_STATE(WM_STATE)"))
 
-    def settled_rect(self, hwnd, screen):
+    def settled_rect(self, hwnd, timeout=60):
         """The top-level window's rectangle as "left,top,width,height" once the window
         system has had its say: the X window that Wine shows it in is viewable, a window
         manager has taken it in (unless it is override-redirect, which no manager
         places), and the X server reports the rectangle that Wine reports before and
-        after asking it. A window that lies wholly off the screen Wine never maps, and
-        no manager sees it: its rectangle is Wine's. None if they do not agree in time."""
+        after asking it (X's root coordinates converted to the virtual screen's). A
+        window that lies wholly off the virtual screen Wine never maps, and no manager
+        sees it: its rectangle is Wine's. None if they do not agree in time."""
+        screen_left, screen_top, screen_width, screen_height = self.session.virtual_screen()
+
         def reading():
             before = (self.probe.fields("describe", hwnd) or {}).get("rect")
             xid = (self.probe.fields("prop", hwnd, "__wine_x11_whole_window") or {}).get("prop")
@@ -225,12 +241,15 @@ class X:
             if shown is None or (self.probe.fields("describe", hwnd) or {}).get("rect") != before:
                 return None
             left, top, width, height = (int(v) for v in before.split(","))
-            if left >= screen[0] or top >= screen[1] or left + width <= 0 or top + height <= 0:
+            if left >= screen_left + screen_width or top >= screen_top + screen_height or \
+                    left + width <= screen_left or top + height <= screen_top:
                 return None if shown["viewable"] else before
             settled = shown["viewable"] and (shown["override"] or shown["managed"])
-            return before if settled and shown["rect"] == before else None
+            x, y, w, h = (int(v) for v in shown["rect"].split(","))
+            x, y = x - self.session.origin[0], y - self.session.origin[1]
+            return before if settled and f"{x},{y},{w},{h}" == before else None
 
-        return wait_for(reading, 60)
+        return wait_for(reading, timeout)
 
     def screenshot(self, path):
         subprocess.run(["import", "-window", "root", str(path)], env=self.env, check=True,
@@ -327,12 +346,13 @@ class SessionTest(unittest.TestCase):
         """Puts another program's always-on-top window over the area, in the
         foreground, for the rest of the test; returns its handle."""
         process, hwnd = self.probe.cover(x, y, w, h)
-        self.addCleanup(self.close_cover, process)
+        self.addCleanup(self.close_input, process)
         self.assertIsNotNone(hwnd, "the covering window did not open")
         return hwnd
 
     @staticmethod
-    def close_cover(process):
+    def close_input(process):
+        """Closes the standing helper's input, which ends it, and waits for its end."""
         process.stdin.close()
         try:
             process.wait(timeout=15)

@@ -57,7 +57,7 @@ class OverlayDriver(SessionTest):
 
     def placed(self, overlay):
         """The overlay's rectangle once the window manager has had its say, if any."""
-        rect = self.x.settled_rect(overlay["hwnd"], self.size)
+        rect = self.x.settled_rect(overlay["hwnd"])
         self.assertIsNotNone(rect, "Wine and the X server do not agree on the overlay's place")
         return rect
 

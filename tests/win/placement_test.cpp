@@ -59,6 +59,61 @@ TEST(Placement, AWindowThatTheProgramPlacedGoesBackOnceAndGivesInToAMoveAskedTwi
     DestroyWindow(hwnd);
 }
 
+// The window settles after each display change; done once it has.
+bool Settled(const rt::Window& window) {
+    return !window.placement.settling;
+}
+
+TEST(Placement, AMoveOffAPlaceThatNoMonitorShowsIsTheSystemsToMake) {
+    rt::Window* window = rt::LoadWindow(BorderlessForm);
+    ASSERT_NE(window, nullptr);
+    const int beyond = GetSystemMetrics(SM_XVIRTUALSCREEN) + GetSystemMetrics(SM_CXVIRTUALSCREEN);
+    rt::SetLeft(window->hwnd, beyond + 100);
+    MoveFromOutside(window->hwnd, 30, 40);
+    EXPECT_TRUE(At(window->hwnd, 30, 40));
+    DestroyWindow(window->hwnd);
+}
+
+// Wine announces no display change that it did not make itself, and the
+// window manager's move is all that shows one: there a window moved off its
+// place looks at the monitors after a wait and asks for its place again.
+TEST(Placement, AWindowMovedOffItsPlaceAsksForItAgainAfterAWait) {
+    rt::Window* window = rt::LoadWindow(BorderlessForm);
+    ASSERT_NE(window, nullptr);
+    const HWND hwnd = window->hwnd;
+    rt::SetLeft(hwnd, 300);
+    rt::SetTop(hwnd, 200);
+    MoveFromOutside(hwnd, 0, 0);
+    MoveFromOutside(hwnd, 0, 0);
+    ASSERT_TRUE(At(hwnd, 0, 0)) << "a move asked for twice is granted";
+    EXPECT_FALSE(Settled(*window)) << "it looks again after a wait, not at once";
+    ASSERT_TRUE(PumpUntil([&] { return Settled(*window); }));
+    EXPECT_TRUE(At(hwnd, 300, 200));
+    DestroyWindow(hwnd);
+}
+
+// Whether it takes the foreground from another program is for the
+// end-to-end tests: under Wine the threads of one process share it.
+TEST(Placement, AWindowMinimisedOrHiddenByOthersComesBackAtItsPlace) {
+    for (const int command : {SW_MINIMIZE, SW_HIDE}) {
+        rt::Window* window = rt::LoadWindow(BorderlessForm);
+        ASSERT_NE(window, nullptr);
+        const HWND hwnd = window->hwnd;
+        rt::SetLeft(hwnd, 300);
+        rt::SetTop(hwnd, 200);
+        rt::SetVisible(*window, true);
+        ShowWindow(hwnd, command);
+        ASSERT_TRUE(IsIconic(hwnd) || !IsWindowVisible(hwnd));
+
+        SendMessageW(hwnd, WM_DISPLAYCHANGE, 32, MAKELPARAM(1920, 1080));
+        EXPECT_TRUE(PumpUntil([&] { return Settled(*window) && IsWindowVisible(hwnd); }))
+            << "command " << command;
+        EXPECT_FALSE(IsIconic(hwnd));
+        EXPECT_TRUE(At(hwnd, 300, 200));
+        DestroyWindow(hwnd);
+    }
+}
+
 TEST(Placement, AWindowThatTheProgramNeverPlacedMovesAtOnce) {
     rt::Window* window = rt::LoadWindow(BorderlessForm);
     ASSERT_NE(window, nullptr);
