@@ -92,17 +92,20 @@ class MonitorSession(Session):
         # drivers, other video cards) have no say in the tests' server.
         snippets = Path(self.scratch) / "xorg.conf.d"
         snippets.mkdir()
-        read_end, write_end = os.pipe()
+        # Xorg runs as root (the dummy driver needs no device, but the server
+        # will not start otherwise); sudo passes the stop signal on to it, and
+        # it keeps only the standard streams open, so the server writes its
+        # display number to standard output.
+        as_root = [] if os.geteuid() == 0 else ["sudo", "-n"]
         xorg = subprocess.Popen(
-            ["Xorg", "-config", str(config), "-configdir", str(snippets), "-noreset",
+            [*as_root, "Xorg", "-config", str(config), "-configdir", str(snippets), "-noreset",
              "-nolisten", "tcp", "-logfile", str(Path(self.scratch) / "Xorg.log"),
-             "-displayfd", str(write_end)],
-            pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-            stderr=subprocess.DEVNULL, start_new_session=True)
-        os.close(write_end)
+             "-displayfd", "1"],
+            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+            start_new_session=True)
         self.processes.append(xorg)
-        with os.fdopen(read_end) as pipe:
-            number = pipe.readline().strip()
+        number = xorg.stdout.readline().decode().strip()
+        xorg.stdout.close()
         if not number:
             raise RuntimeError("Xorg did not start: " + self.xorg_log_tail())
         display = ":" + number

@@ -9,7 +9,7 @@ import unittest
 from harness import wait_for
 from monitors import Monitor
 from process_usage import status
-from test_monitors import PRIMARY, RIGHT, MonitorTest
+from monitors_layouts import PRIMARY, RIGHT, MonitorTest
 
 SECOND = RIGHT[1]
 PLACE = (2100, 300)  # on the second monitor
