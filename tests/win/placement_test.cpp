@@ -31,12 +31,20 @@ bool At(HWND window, LONG left, LONG top) {
     return now.x == left && now.y == top;
 }
 
-TEST(Placement, AWindowThatTheProgramPlacedGoesBackOnceAndGivesInToAMoveAskedTwice) {
+// A borderless window that the program has put at (left, top).
+rt::Window* Placed(int left, int top) {
     rt::Window* window = rt::LoadWindow(BorderlessForm);
+    if (window != nullptr) {
+        rt::SetLeft(window->hwnd, left);
+        rt::SetTop(window->hwnd, top);
+    }
+    return window;
+}
+
+TEST(Placement, AWindowThatTheProgramPlacedGoesBackOnceAndGivesInToAMoveAskedTwice) {
+    rt::Window* window = Placed(1405, 770);
     ASSERT_NE(window, nullptr);
     const HWND hwnd = window->hwnd;
-    rt::SetLeft(hwnd, 1405);
-    rt::SetTop(hwnd, 770);
     ASSERT_TRUE(At(hwnd, 1405, 770));
 
     MoveFromOutside(hwnd, 0, 0);
@@ -65,10 +73,9 @@ bool Settled(const rt::Window& window) {
 }
 
 TEST(Placement, AMoveOffAPlaceThatNoMonitorShowsIsTheSystemsToMake) {
-    rt::Window* window = rt::LoadWindow(BorderlessForm);
-    ASSERT_NE(window, nullptr);
     const int beyond = GetSystemMetrics(SM_XVIRTUALSCREEN) + GetSystemMetrics(SM_CXVIRTUALSCREEN);
-    rt::SetLeft(window->hwnd, beyond + 100);
+    rt::Window* window = Placed(beyond + 100, 0);
+    ASSERT_NE(window, nullptr);
     MoveFromOutside(window->hwnd, 30, 40);
     EXPECT_TRUE(At(window->hwnd, 30, 40));
     DestroyWindow(window->hwnd);
@@ -78,11 +85,9 @@ TEST(Placement, AMoveOffAPlaceThatNoMonitorShowsIsTheSystemsToMake) {
 // window manager's move is all that shows one: there a window moved off its
 // place looks at the monitors after a wait and asks for its place again.
 TEST(Placement, AWindowMovedOffItsPlaceAsksForItAgainAfterAWait) {
-    rt::Window* window = rt::LoadWindow(BorderlessForm);
+    rt::Window* window = Placed(300, 200);
     ASSERT_NE(window, nullptr);
     const HWND hwnd = window->hwnd;
-    rt::SetLeft(hwnd, 300);
-    rt::SetTop(hwnd, 200);
     MoveFromOutside(hwnd, 0, 0);
     MoveFromOutside(hwnd, 0, 0);
     ASSERT_TRUE(At(hwnd, 0, 0)) << "a move asked for twice is granted";
@@ -96,11 +101,9 @@ TEST(Placement, AWindowMovedOffItsPlaceAsksForItAgainAfterAWait) {
 // end-to-end tests: under Wine the threads of one process share it.
 TEST(Placement, AWindowMinimisedOrHiddenByOthersComesBackAtItsPlace) {
     for (const int command : {SW_MINIMIZE, SW_HIDE}) {
-        rt::Window* window = rt::LoadWindow(BorderlessForm);
+        rt::Window* window = Placed(300, 200);
         ASSERT_NE(window, nullptr);
         const HWND hwnd = window->hwnd;
-        rt::SetLeft(hwnd, 300);
-        rt::SetTop(hwnd, 200);
         rt::SetVisible(*window, true);
         ShowWindow(hwnd, command);
         ASSERT_TRUE(IsIconic(hwnd) || !IsWindowVisible(hwnd));
