@@ -24,41 +24,35 @@ constexpr rt::LibraryError BadFunctionCall{L"调用了空的函数对象", L"std
 constexpr rt::LibraryError LengthError{L"长度超出上限", L"std::length_error"};
 constexpr rt::LibraryError OutOfRange{L"下标越界", L"std::out_of_range"};
 
-[[noreturn]] void ReportLibraryError(const rt::LibraryError& error) {
-    rt::ReportFatalError(rt::LibraryErrorMessage(error).Get());
-}
-
-[[noreturn]] void ReportLibraryError(const rt::LibraryError& error, const char* format,
-                                     std::va_list args) {
-    const rt::FixedText message = rt::LibraryErrorMessage(error, format, args);
+[[noreturn]] void Report(const rt::FixedText& message) {
     rt::ReportFatalError(message.Get());
 }
 
-[[noreturn]] void ReportLibraryError(const rt::LibraryError& error, const char* format, ...) {
+[[noreturn]] void ReportWithDetail(const rt::LibraryError& error, const char* format, ...) {
     std::va_list args;
     va_start(args, format);
-    ReportLibraryError(error, format, args);
+    Report(rt::LibraryErrorMessage(error, format, args));
 }
 
 } // namespace
 
 namespace std {
 void __throw_bad_alloc() {
-    ReportLibraryError(BadAlloc);
+    Report(rt::LibraryErrorMessage(BadAlloc));
 }
 void __throw_bad_array_new_length() {
-    ReportLibraryError(BadArrayNewLength);
+    Report(rt::LibraryErrorMessage(BadArrayNewLength));
 }
 void __throw_bad_function_call() {
-    ReportLibraryError(BadFunctionCall);
+    Report(rt::LibraryErrorMessage(BadFunctionCall));
 }
 void __throw_length_error(const char* what) {
-    ReportLibraryError(LengthError, "%s", what);
+    ReportWithDetail(LengthError, "%s", what);
 }
 void __throw_out_of_range_fmt(const char* format, ...) {
     std::va_list args;
     va_start(args, format);
-    ReportLibraryError(OutOfRange, format, args);
+    Report(rt::LibraryErrorMessage(OutOfRange, format, args));
 }
 } // namespace std
 #endif

@@ -206,7 +206,8 @@ class X:
         """Moves the pointer to the point and waits until it is there."""
         # xdotool's --sync waits for a motion that never comes when the
         # pointer is there already.
-        where = dict(field.split("=", 1) for field in self.run("getmouselocation", "--shell").split())
+        where = dict(field.split("=", 1)
+                     for field in self.run("getmouselocation", "--shell").split())
         if (int(where["X"]), int(where["Y"])) != (x, y):
             self.run("mousemove", "--sync", x, y)
 

@@ -75,7 +75,8 @@ class LibraryErrorReport(SessionTest):
             with self.subTest(case=case):
                 program = self.start_program(FATAL_DEMO, [case])
                 try:
-                    key, _, overlay = program.process.stdout.readline().decode().strip().partition("=")
+                    ready = program.process.stdout.readline().decode().strip()
+                    key, _, overlay = ready.partition("=")
                     self.assertEqual(key, "overlay", "the overlay did not load")
                     self.assertEqual(len(wait_for(lambda: tray_icons(self.session), 60)), 1,
                                      "no notification icon docked")

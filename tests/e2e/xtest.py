@@ -49,7 +49,8 @@ _x11.XOpenDisplay.restype = ctypes.c_void_p
 _x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
 _x11.XDefaultRootWindow.restype = ctypes.c_ulong
 _x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-_x11.XQueryExtension.argtypes = [ctypes.c_void_p, ctypes.c_char_p] + [ctypes.POINTER(ctypes.c_int)] * 3
+_x11.XQueryExtension.argtypes = [ctypes.c_void_p, ctypes.c_char_p,
+                                 *[ctypes.POINTER(ctypes.c_int)] * 3]
 _x11.XConnectionNumber.argtypes = [ctypes.c_void_p]
 _x11.XPending.argtypes = [ctypes.c_void_p]
 _x11.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.POINTER(_Event)]
