@@ -7,7 +7,9 @@ the whole screen and the notification area with it. After Add the icon is the on
 way out, so a cycle in which any step fails is counted with its cause and
 the evidence: where the icon was docked, which X window lay under the
 pointer, and which mouse messages Wine's notification area relayed to the
-program (its systray trace).
+program (its systray trace). A double-click whose clicks the machine's load
+kept apart for longer than the double-click time is sent again, and the
+count of those is printed with each cycle and in the summary.
 
     python3 bench/soak.py --cycles 100 [--screens 1920x1080@96,1366x768@144]
                           [--build build/win32]
@@ -51,6 +53,7 @@ def arguments():
 os.environ.setdefault("WATERMARK_WINEPREFIX", str(ROOT / "build" / "soak-prefix"))
 sys.path.insert(0, str(ROOT / "tests" / "e2e"))
 sys.path.insert(0, str(Path(__file__).resolve().parent))
+from harness import X, Probe, docked_icons, origin  # noqa: E402
 from session import Session, wine_command  # noqa: E402
 from xdisplay import Display  # noqa: E402
 
@@ -62,26 +65,14 @@ class CycleFailed(Exception):
 class Soak:
     def __init__(self, session, display, exe):
         self.session, self.display, self.exe = session, display, exe
-        self.probe_exe = exe.parent / "tests" / "e2e" / "probe.exe"
+        self.probe = Probe(session, exe.parent / "tests" / "e2e" / "probe.exe")
+        self.x = X(session, self.probe)
         self.trace = Path(session.scratch) / TRACE_NAME
-
-    def x(self, *args):
-        return subprocess.run(["xdotool", *map(str, args)], env=self.session.env,
-                              capture_output=True, text=True, timeout=30).stdout
 
     def icons(self):
         """The docked notification icons, as (X window, x, y, width, height,
-        parent): small viewable windows of Wine's explorer."""
-        found = []
-        # The same window can be listed twice while the tray host takes it in.
-        for xid in dict.fromkeys(self.x("search", "--onlyvisible", "--class",
-                                        "explorer.exe").split()):
-            values = dict(line.split("=", 1) for line in
-                          self.x("getwindowgeometry", "--shell", xid).split() if "=" in line)
-            if values and 8 <= int(values["WIDTH"]) <= 64 and 8 <= int(values["HEIGHT"]) <= 64:
-                found.append((xid, int(values["X"]), int(values["Y"]), int(values["WIDTH"]),
-                              int(values["HEIGHT"]), self.parent(xid)))
-        return found
+        parent)."""
+        return [(*icon, self.parent(icon[0])) for icon in docked_icons(self.session)]
 
     def parent(self, xid):
         out = subprocess.run(["xwininfo", "-children", "-id", xid], env=self.session.env,
@@ -91,34 +82,20 @@ class Soak:
                 return line.split(":", 1)[1].strip()
         return "?"
 
-    def probe(self, *args):
-        """The probe's output lines; None when it failed."""
-        result = subprocess.run(wine_command(self.probe_exe, *args), env=self.session.env,
-                                stdin=subprocess.DEVNULL, capture_output=True, timeout=60)
-        if result.returncode != 0:
-            return None
-        return result.stdout.decode("utf-8", "replace").splitlines()
-
     def controls(self):
         """The screen points at the centres of the settings window's
         controls, by their texts, wherever the display scale put them; {}
         when the probe could not read them all, as when a control did not
         tell its text in time."""
-        window = dict(line.split("=", 1) for line in self.probe("find", TITLE) or [] if "=" in line)
-        children = self.probe("children", window["hwnd"]) if "origin" in window else None
-        if children is None:
+        window = self.probe.find(TITLE)
+        if not window or "origin" not in window:
             return {}
-        ox, oy = (int(v) for v in window["origin"].split(","))
+        ox, oy = origin(window)
         points = {}
-        for line in children:
-            _, _, _, rect, _, _, text = line.partition("=")[2].split("|", 6)
-            left, top, width, height = (int(v) for v in rect.split(","))
-            points.setdefault(text, (ox + left + width // 2, oy + top + height // 2))
+        for child in self.probe.children(window["hwnd"]):
+            left, top, width, height = child["rect"]
+            points.setdefault(child["text"], (ox + left + width // 2, oy + top + height // 2))
         return points
-
-    def click(self, point):
-        self.x("mousemove", "--sync", *point)
-        self.x("click", 1)
 
     def trace_size(self):
         return self.trace.stat().st_size if self.trace.exists() else 0
@@ -183,9 +160,9 @@ class Soak:
             # The position boxes emptied, as the benchmark does: the overlay
             # then covers the whole screen, the notification area with it.
             for box in ("1405", "770"):
-                self.click(points[box])
-                self.x("key", "--delay", 20, "End", *["BackSpace"] * 5)
-        self.click(points["添加"])
+                self.x.click(*points[box])
+                self.x.run("key", "--delay", 20, "End", *["BackSpace"] * 5, check=False)
+        self.x.click(*points["添加"])
         if at_origin and not Session.wait_for(
                 lambda: self.display.has_colour(0, 0, 240, 48, TEXT_COLOUR), 60, 0.05):
             raise CycleFailed("the watermark did not show at (0, 0)")
@@ -196,16 +173,17 @@ class Soak:
         if len(icons) != 1:
             raise CycleFailed("more than one icon")
         _, left, top, width, height, _ = icons[0]
-        self.x("mousemove", "--sync", left + width // 2, top + height // 2)
-        facts["under pointer"] = self.x("getmouselocation", "--shell").split()
-        self.x("click", "--repeat", 2, "--delay", 80, 1)
+        centre = (left + width // 2, top + height // 2)
+        self.x.move(*centre)
+        facts["under pointer"] = self.x.run("getmouselocation", "--shell", check=False).split()
+        self.x.click(*centre, repeat=2)
         try:
             code = program.wait(timeout=60)
         except subprocess.TimeoutExpired:
             raise CycleFailed("the double-click did not end the program") from None
         finally:
             # The pointer leaves the tray, lest the next icon show a tooltip under it.
-            self.x("mousemove", "--sync", self.session.width // 2, self.session.height // 2)
+            self.x.move(self.session.width // 2, self.session.height // 2)
         if code != 0:
             raise CycleFailed(f"exit code {code}")
         if not Session.wait_for(lambda: not self.icons(), 30, 0.2):
@@ -213,6 +191,8 @@ class Soak:
 
 
 def soak(screen, cycles, exe):
+    """The failed cycles, as (number, cause), and how many double-clicks load
+    kept apart and the harness sent again."""
     size, _, dpi = screen.partition("@")
     width, height = (int(v) for v in size.split("x"))
     failures = []
@@ -224,15 +204,19 @@ def soak(screen, cycles, exe):
             # Every other cycle with the watermark at (0, 0) over the whole
             # screen, the others with the default place.
             at_origin = n % 2 == 0
+            sent_again = runner.x.clicks_sent_again
             failure = runner.cycle(at_origin)
             took = time.monotonic() - started
             outcome = (f"FAILED: {failure}" if failure
                        else f"ok, relayed to the program: {runner.last_relayed}")
+            if runner.x.clicks_sent_again > sent_again:
+                outcome += ("; the double-click was sent again "
+                            f"{runner.x.clicks_sent_again - sent_again} times")
             where = "at (0, 0)" if at_origin else "at the default place"
             print(f"{screen} cycle {n}, {where}: {outcome} ({took:.1f} s)", flush=True)
             if failure:
                 failures.append((n, f"{where}: {failure}"))
-    return failures
+        return failures, runner.x.clicks_sent_again
 
 
 def main():
@@ -245,12 +229,16 @@ def main():
         results[screen] = soak(screen, args.cycles, exe)
     print("== summary")
     total_failed = 0
-    for screen, failures in results.items():
+    total_sent_again = 0
+    for screen, (failures, sent_again) in results.items():
         total_failed += len(failures)
-        print(f"{screen}: {args.cycles} cycles run, {len(failures)} failed")
+        total_sent_again += sent_again
+        print(f"{screen}: {args.cycles} cycles run, {len(failures)} failed, "
+              f"{sent_again} double-clicks sent again")
         for n, cause in failures:
             print(f"  cycle {n}: {cause}")
-    print(f"all: {args.cycles * len(results)} cycles run, {total_failed} failed")
+    print(f"all: {args.cycles * len(results)} cycles run, {total_failed} failed, "
+          f"{total_sent_again} double-clicks sent again")
     return 1 if total_failed else 0
 
 
