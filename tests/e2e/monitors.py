@@ -69,7 +69,7 @@ class MonitorSession(Session):
     first is the primary and must be on."""
 
     def __init__(self, layout, **kwargs):
-        super().__init__(**kwargs)
+        super().__init__(layout[0].width, layout[0].height, **kwargs)
         self.layout = list(layout)
         self.shift = (0, 0)
         self.modes = set()
@@ -125,7 +125,8 @@ class MonitorSession(Session):
 
     def ensure_mode(self, output, width, height):
         """Gives the output a mode of that size; one that the server lacks is
-        made from the standard timings that gtf computes."""
+        made from the standard timings that gtf computes, at the exact size
+        (gtf rounds the width up to a multiple of 8: 1366 becomes 1368)."""
         name = f"{width}x{height}"
         if (output, name) in self.modes:
             return name
@@ -136,6 +137,7 @@ class MonitorSession(Session):
                 gtf = subprocess.run(["gtf", str(width), str(height), "60"], capture_output=True,
                                      text=True, timeout=30, check=True).stdout
                 timings = re.search(r'Modeline\s+"[^"]+"\s+(.*)', gtf).group(1).split()
+                timings[1], timings[5] = str(width), str(height)
                 self.xrandr("--newmode", name, *timings)
             self.xrandr("--addmode", output, name)
         self.modes.add((output, name))
