@@ -46,9 +46,12 @@ class TestCommand(unittest.TestCase):
         self.assertNotEqual(result.returncode, 0)
         verdicts = summary(result.stdout)
         failed = sorted(name for name, verdict in verdicts.items() if verdict == "FAIL")
-        self.assertEqual(len(failed), 3, verdicts)
+        # Under Wine 10 the shipped build's Windows-side, end-to-end, several
+        # monitors and soak layers; under Wine 8 those of both builds, but
+        # several monitors for the first build only.
+        self.assertEqual(len(failed), 4, verdicts)
         self.assertTrue(all("(wine 10" in name for name in failed), failed)
-        self.assertEqual(sum("(wine 8.0" in name for name in verdicts), 6, verdicts)
+        self.assertEqual(sum("(wine 8.0" in name for name in verdicts), 7, verdicts)
         self.assertIn("note: the Wine 10 chroot could not be made (scripts/wine10 setup): "
                       "E: Failed getting release file", result.stdout)
         calls = tree.calls()
@@ -60,7 +63,7 @@ class TestCommand(unittest.TestCase):
         self.assertEqual(result.returncode, 0, result.stdout)
         verdicts = summary(result.stdout)
         self.assertEqual(set(verdicts.values()), {"pass"})
-        self.assertEqual(sum("(wine 10.0" in name for name in verdicts), 3, verdicts)
+        self.assertEqual(sum("(wine 10.0" in name for name in verdicts), 4, verdicts)
 
 
 if __name__ == "__main__":
