@@ -7,12 +7,17 @@ the whole screen and the notification area with it. After Add the icon is the on
 way out, so a cycle in which any step fails is counted with its cause and
 the evidence: where the icon was docked, which X window lay under the
 pointer, and which mouse messages Wine's notification area relayed to the
-program (its systray trace).
+program (its systray trace). A screen of two monitors, WxH+WxH, is a primary
+monitor with a second one right of it, on Xorg's dummy driver; there every
+cycle puts the watermark on the second monitor. A double-click whose clicks the machine's load
+kept apart for longer than the double-click time is sent again, and the
+count of those is printed with each cycle and in the summary.
 
-    python3 bench/soak.py --cycles 100 [--screens 1920x1080@96,1366x768@144]
+    python3 bench/soak.py --cycles 100 [--screens 1920x1080@96,1366x768+1280x1024@144]
                           [--build build/win32]
 
---cycles is the number of cycles on each screen (WxH@dpi, 96 being 100 %).
+--cycles is the number of cycles on each screen (WxH@dpi or WxH+WxH@dpi, 96
+being 100 %).
 Exits non-zero when a cycle failed. It uses a Wine prefix of its own
 (build/soak-prefix, or the one WATERMARK_WINEPREFIX names), so it can run
 beside the tests.
@@ -51,6 +56,8 @@ def arguments():
 os.environ.setdefault("WATERMARK_WINEPREFIX", str(ROOT / "build" / "soak-prefix"))
 sys.path.insert(0, str(ROOT / "tests" / "e2e"))
 sys.path.insert(0, str(Path(__file__).resolve().parent))
+from harness import X, Probe, docked_icons, origin  # noqa: E402
+from monitors import Monitor, MonitorSession  # noqa: E402
 from session import Session, wine_command  # noqa: E402
 from xdisplay import Display  # noqa: E402
 
@@ -62,26 +69,14 @@ class CycleFailed(Exception):
 class Soak:
     def __init__(self, session, display, exe):
         self.session, self.display, self.exe = session, display, exe
-        self.probe_exe = exe.parent / "tests" / "e2e" / "probe.exe"
+        self.probe = Probe(session, exe.parent / "tests" / "e2e" / "probe.exe")
+        self.x = X(session, self.probe)
         self.trace = Path(session.scratch) / TRACE_NAME
-
-    def x(self, *args):
-        return subprocess.run(["xdotool", *map(str, args)], env=self.session.env,
-                              capture_output=True, text=True, timeout=30).stdout
 
     def icons(self):
         """The docked notification icons, as (X window, x, y, width, height,
-        parent): small viewable windows of Wine's explorer."""
-        found = []
-        # The same window can be listed twice while the tray host takes it in.
-        for xid in dict.fromkeys(self.x("search", "--onlyvisible", "--class",
-                                        "explorer.exe").split()):
-            values = dict(line.split("=", 1) for line in
-                          self.x("getwindowgeometry", "--shell", xid).split() if "=" in line)
-            if values and 8 <= int(values["WIDTH"]) <= 64 and 8 <= int(values["HEIGHT"]) <= 64:
-                found.append((xid, int(values["X"]), int(values["Y"]), int(values["WIDTH"]),
-                              int(values["HEIGHT"]), self.parent(xid)))
-        return found
+        parent)."""
+        return [(*icon, self.parent(icon[0])) for icon in docked_icons(self.session)]
 
     def parent(self, xid):
         out = subprocess.run(["xwininfo", "-children", "-id", xid], env=self.session.env,
@@ -91,34 +86,20 @@ class Soak:
                 return line.split(":", 1)[1].strip()
         return "?"
 
-    def probe(self, *args):
-        """The probe's output lines; None when it failed."""
-        result = subprocess.run(wine_command(self.probe_exe, *args), env=self.session.env,
-                                stdin=subprocess.DEVNULL, capture_output=True, timeout=60)
-        if result.returncode != 0:
-            return None
-        return result.stdout.decode("utf-8", "replace").splitlines()
-
     def controls(self):
         """The screen points at the centres of the settings window's
         controls, by their texts, wherever the display scale put them; {}
         when the probe could not read them all, as when a control did not
         tell its text in time."""
-        window = dict(line.split("=", 1) for line in self.probe("find", TITLE) or [] if "=" in line)
-        children = self.probe("children", window["hwnd"]) if "origin" in window else None
-        if children is None:
+        window = self.probe.find(TITLE)
+        if not window or "origin" not in window:
             return {}
-        ox, oy = (int(v) for v in window["origin"].split(","))
+        ox, oy = origin(window)
         points = {}
-        for line in children:
-            _, _, _, rect, _, _, text = line.partition("=")[2].split("|", 6)
-            left, top, width, height = (int(v) for v in rect.split(","))
-            points.setdefault(text, (ox + left + width // 2, oy + top + height // 2))
+        for child in self.probe.children(window["hwnd"]):
+            left, top, width, height = child["rect"]
+            points.setdefault(child["text"], (ox + left + width // 2, oy + top + height // 2))
         return points
-
-    def click(self, point):
-        self.x("mousemove", "--sync", *point)
-        self.x("click", 1)
 
     def trace_size(self):
         return self.trace.stat().st_size if self.trace.exists() else 0
@@ -137,7 +118,7 @@ class Soak:
                 out.append(TRAY_MESSAGES.get(code, hex(code)))
         return out
 
-    def cycle(self, at_origin):
+    def cycle(self, place):
         since = self.trace_size()
         facts = {}
         # Traced too: a desktop that ended with the last program is started
@@ -147,7 +128,7 @@ class Soak:
                                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                        stderr=trace)
         try:
-            self.run_cycle(program, facts, at_origin)
+            self.run_cycle(program, facts, place)
             self.last_relayed = " ".join(self.relayed(since)) or "nothing"
         except CycleFailed as failure:
             relayed = self.relayed(since)
@@ -166,11 +147,13 @@ class Soak:
             Session.wait_for(lambda: not self.icons(), 30, 0.2)
         return None
 
-    def run_cycle(self, program, facts, at_origin):
+    def run_cycle(self, program, facts, place):
+        """place: where the watermark goes, (x, y) of the virtual screen, or
+        None for the default place."""
         window = Session.wait_for(lambda: self.display.viewable_window(TITLE), 60, 0.05)
         if not window:
             raise CycleFailed("the settings window did not appear")
-        needed = ("添加", "1405", "770") if at_origin else ("添加",)
+        needed = ("添加", "1405", "770") if place else ("添加",)
 
         def read():
             points = self.controls()
@@ -179,16 +162,19 @@ class Soak:
         points = Session.wait_for(read, 60, 0.1)
         if not points:
             raise CycleFailed(f"the probe does not read the settings window's {', '.join(needed)}")
-        if at_origin:
-            # The position boxes emptied, as the benchmark does: the overlay
-            # then covers the whole screen, the notification area with it.
-            for box in ("1405", "770"):
-                self.click(points[box])
-                self.x("key", "--delay", 20, "End", *["BackSpace"] * 5)
-        self.click(points["添加"])
-        if at_origin and not Session.wait_for(
-                lambda: self.display.has_colour(0, 0, 240, 48, TEXT_COLOUR), 60, 0.05):
-            raise CycleFailed("the watermark did not show at (0, 0)")
+        if place:
+            # The position boxes emptied, as the benchmark does, and the place
+            # typed, if it is not (0, 0), which empty boxes give.
+            for box, value in zip(("1405", "770"), place):
+                self.x.click(*points[box])
+                self.x.run("key", "--delay", 20, "End", *["BackSpace"] * 5, check=False)
+                if value:
+                    self.x.type(str(value))
+        self.x.click(*points["添加"])
+        if place and not Session.wait_for(
+                lambda: self.display.has_colour(*self.session.to_root(*place), 240, 48,
+                                                TEXT_COLOUR), 60, 0.05):
+            raise CycleFailed(f"the watermark did not show at {place}")
         icons = Session.wait_for(self.icons, 60, 0.1)
         facts["icons"] = icons
         if not icons:
@@ -196,43 +182,61 @@ class Soak:
         if len(icons) != 1:
             raise CycleFailed("more than one icon")
         _, left, top, width, height, _ = icons[0]
-        self.x("mousemove", "--sync", left + width // 2, top + height // 2)
-        facts["under pointer"] = self.x("getmouselocation", "--shell").split()
-        self.x("click", "--repeat", 2, "--delay", 80, 1)
+        centre = (left + width // 2, top + height // 2)
+        self.x.move(*centre)
+        facts["under pointer"] = self.x.run("getmouselocation", "--shell", check=False).split()
+        self.x.click(*centre, repeat=2)
         try:
             code = program.wait(timeout=60)
         except subprocess.TimeoutExpired:
             raise CycleFailed("the double-click did not end the program") from None
         finally:
             # The pointer leaves the tray, lest the next icon show a tooltip under it.
-            self.x("mousemove", "--sync", self.session.width // 2, self.session.height // 2)
+            self.x.move(self.session.width // 2, self.session.height // 2)
         if code != 0:
             raise CycleFailed(f"exit code {code}")
         if not Session.wait_for(lambda: not self.icons(), 30, 0.2):
             raise CycleFailed("an icon was left behind")
 
 
+def screen_session(screen):
+    """The session of a screen, WxH@dpi, or WxH+WxH@dpi for a primary monitor
+    and a second one right of it, and the places of the watermark that its
+    cycles take in turn: on one screen at the default place and at (0, 0)
+    over the whole screen, on two monitors on the second monitor."""
+    sizes, _, dpi = screen.partition("@")
+    monitors = [Monitor(*(int(v) for v in size.split("x"))) for size in sizes.split("+")]
+    options = dict(tray=True, dpi=int(dpi or 96), trace_systray=TRACE_NAME)
+    if len(monitors) == 1:
+        return Session(monitors[0].width, monitors[0].height, **options), [None, (0, 0)]
+    primary, second = monitors
+    layout = [primary, Monitor(second.width, second.height, primary.width, 0)]
+    return MonitorSession(layout, **options), [(primary.width + 180, 300)]
+
+
 def soak(screen, cycles, exe):
-    size, _, dpi = screen.partition("@")
-    width, height = (int(v) for v in size.split("x"))
+    """The failed cycles, as (number, cause), and how many double-clicks load
+    kept apart and the harness sent again."""
     failures = []
-    session = Session(width, height, tray=True, dpi=int(dpi or 96), trace_systray=TRACE_NAME)
+    session, places = screen_session(screen)
     with session, Display(session.display) as display:
         runner = Soak(session, display, exe)
         for n in range(1, cycles + 1):
             started = time.monotonic()
-            # Every other cycle with the watermark at (0, 0) over the whole
-            # screen, the others with the default place.
-            at_origin = n % 2 == 0
-            failure = runner.cycle(at_origin)
+            place = places[(n - 1) % len(places)]
+            sent_again = runner.x.clicks_sent_again
+            failure = runner.cycle(place)
             took = time.monotonic() - started
             outcome = (f"FAILED: {failure}" if failure
                        else f"ok, relayed to the program: {runner.last_relayed}")
-            where = "at (0, 0)" if at_origin else "at the default place"
+            if runner.x.clicks_sent_again > sent_again:
+                outcome += ("; the double-click was sent again "
+                            f"{runner.x.clicks_sent_again - sent_again} times")
+            where = f"at {place}" if place else "at the default place"
             print(f"{screen} cycle {n}, {where}: {outcome} ({took:.1f} s)", flush=True)
             if failure:
                 failures.append((n, f"{where}: {failure}"))
-    return failures
+        return failures, runner.x.clicks_sent_again
 
 
 def main():
@@ -245,12 +249,16 @@ def main():
         results[screen] = soak(screen, args.cycles, exe)
     print("== summary")
     total_failed = 0
-    for screen, failures in results.items():
+    total_sent_again = 0
+    for screen, (failures, sent_again) in results.items():
         total_failed += len(failures)
-        print(f"{screen}: {args.cycles} cycles run, {len(failures)} failed")
+        total_sent_again += sent_again
+        print(f"{screen}: {args.cycles} cycles run, {len(failures)} failed, "
+              f"{sent_again} double-clicks sent again")
         for n, cause in failures:
             print(f"  cycle {n}: {cause}")
-    print(f"all: {args.cycles * len(results)} cycles run, {total_failed} failed")
+    print(f"all: {args.cycles * len(results)} cycles run, {total_failed} failed, "
+          f"{total_sent_again} double-clicks sent again")
     return 1 if total_failed else 0
 
 

@@ -4,6 +4,7 @@
 #include "runtime/forms/events.h"
 #include "runtime/forms/focus.h"
 #include "runtime/forms/loaded_windows.h"
+#include "runtime/forms/placement.h"
 #include "runtime/forms/topmost.h"
 #include "runtime/forms/window.h"
 #include "runtime/system/window_class.h"
@@ -52,39 +53,6 @@ void OnActivate(Window& window, WPARAM wParam) {
             Raise(window.form.onFirstActivated);
         }
     }
-}
-
-// A window whose place the program wrote keeps it. On Windows nothing else
-// moves a window without caption or system menu. Under Wine an active
-// window belongs to the X window manager, which puts a new window wholly on
-// the screen, and Wine 10 passes that on as a move of the window's own.
-// Refused, the move makes Wine ask the manager for the program's place
-// again. A rectangle asked for twice in a row is granted, so that the
-// window never fights a manager that will not give the place.
-void KeepPlacement(Window& window, WINDOWPOS& pos) {
-    constexpr UINT Unmoved = SWP_NOMOVE | SWP_NOSIZE;
-    if (!window.keepsPlace || window.placing || (pos.flags & Unmoved) == Unmoved) {
-        return;
-    }
-    RECT now{};
-    GetWindowRect(window.hwnd, &now);
-    RECT asked = now;
-    if (!(pos.flags & SWP_NOMOVE)) {
-        OffsetRect(&asked, pos.x - now.left, pos.y - now.top);
-    }
-    if (!(pos.flags & SWP_NOSIZE)) {
-        asked.right = asked.left + pos.cx;
-        asked.bottom = asked.top + pos.cy;
-    }
-    if (EqualRect(&asked, &now)) {
-        return;
-    }
-    if (window.refusedPlacement && EqualRect(&*window.refusedPlacement, &asked)) {
-        window.refusedPlacement.reset();
-        return;
-    }
-    window.refusedPlacement = asked;
-    pos.flags |= Unmoved;
 }
 
 bool IsLabel(Window& window, HWND control) {
@@ -146,6 +114,9 @@ LRESULT HandleFormMessage(HWND hwnd, Window& window, UINT message, WPARAM wParam
     case WM_WINDOWPOSCHANGING:
         KeepPlacement(window, *reinterpret_cast<WINDOWPOS*>(lParam));
         break;
+    case WM_WINDOWPOSCHANGED:
+        NoticePlacement(window, *reinterpret_cast<const WINDOWPOS*>(lParam));
+        break;
     case WM_ERASEBKGND:
         return 1; // the background is painted whole at WM_PAINT
     case WM_PAINT:
@@ -194,9 +165,14 @@ LRESULT HandleFormMessage(HWND hwnd, Window& window, UINT message, WPARAM wParam
             window.tray.Retry(hwnd);
             return 0;
         }
+        if (wParam == DisplaySettleTimer) {
+            Settle(window);
+            return 0;
+        }
         break;
     case WM_DISPLAYCHANGE:
         ReassertOnTopLater(window);
+        OnDisplayChange(window);
         break;
     case ReassertOnTop:
         ReassertAlwaysOnTop(window);

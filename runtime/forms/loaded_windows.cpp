@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "runtime/forms/window.h"
+#include "runtime/process/ending.h"
 #include "runtime/process/fatal.h"
 
 namespace rt {
@@ -16,6 +17,14 @@ bool g_loopEntered = false;
 template <class Predicate> Window* FirstWindow(Predicate matches) {
     const auto found = std::find_if(g_windows.begin(), g_windows.end(), matches);
     return found != g_windows.end() ? *found : nullptr;
+}
+
+// A run-time error ends the program without destroying its windows, which
+// is what deletes their icons otherwise.
+void RemoveTrayIcons() {
+    for (Window* window : g_windows) {
+        window->tray.Remove(window->hwnd);
+    }
 }
 
 } // namespace
@@ -51,6 +60,7 @@ std::size_t LoadedWindowCount() {
 
 void AddLoadedWindow(Window& window) {
     g_windows.push_back(&window);
+    RegisterLastCleanup(RemoveTrayIcons);
 }
 
 void RemoveLoadedWindow(Window& window) {

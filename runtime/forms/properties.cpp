@@ -26,13 +26,8 @@ constexpr UINT QuietPlacement = SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDE
 // window, or the window of the control, keeps it whatever the display scale.
 // A window whose own place or size is written keeps them against others too.
 void Place(HWND hwnd, int left, int top, int width, int height, UINT flags) {
-    Window* window = LoadedWindowByHandle(hwnd);
-    if (window != nullptr) {
-        window->placedByProgram = true;
-        window->keepsPlace = true;
-        window->placing = true;
-        SetWindowPos(hwnd, nullptr, left, top, width, height, QuietPlacement | flags);
-        window->placing = false;
+    if (Window* window = LoadedWindowByHandle(hwnd); window != nullptr) {
+        WritePlacement(*window, left, top, width, height, QuietPlacement | flags);
         return;
     }
     if (Window* parent = LoadedWindowByHandle(GetParent(hwnd)); parent != nullptr) {
@@ -103,7 +98,7 @@ void SetHeight(HWND window, int height) {
 }
 
 void SetVisible(Window& window, bool visible) {
-    ShowWindow(window.hwnd, visible ? SW_SHOW : SW_HIDE);
+    WriteVisibility(window, visible ? SW_SHOW : SW_HIDE);
     if (!visible) {
         StopMouseTracking(window.hwnd);
     }

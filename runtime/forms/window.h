@@ -6,6 +6,7 @@
 
 #include "runtime/controls/controls.h"
 #include "runtime/forms/form_data.h"
+#include "runtime/forms/placement.h"
 #include "runtime/picture/background.h"
 #include "runtime/system/handles.h"
 #include "runtime/tray/tray_icon.h"
@@ -40,12 +41,8 @@ class Window {
     // scale no longer moves anything.
     bool placedByProgram = false;
     // Once the program has written the window's own place or size, the
-    // window keeps them against moves that the program does not make
-    // (KeepPlacement in form_window.cpp). `placing` is set while the program
-    // moves it; `refusedPlacement` is the last rectangle refused.
-    bool keepsPlace = false;
-    bool placing = false;
-    std::optional<RECT> refusedPlacement;
+    // window keeps them through what the window system does (placement.h).
+    Placement placement;
     bool firstActivated = false;
     HWND lastFocus = nullptr;
     bool alwaysOnTop = false;

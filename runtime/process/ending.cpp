@@ -5,6 +5,7 @@ namespace rt {
 namespace {
 
 ExitRoutineList g_exitRoutines;
+ExitRoutineList g_lastCleanup;
 bool g_eventsMuted = false;
 
 } // namespace
@@ -19,6 +20,14 @@ void RunExitRoutines() {
 
 void ClearExitRoutines() {
     g_exitRoutines.Clear();
+}
+
+void RegisterLastCleanup(ExitRoutine routine) {
+    g_lastCleanup.Register(routine);
+}
+
+void RunLastCleanup() {
+    g_lastCleanup.RunAll();
 }
 
 void MuteEvents() {

@@ -12,6 +12,12 @@ void RunExitRoutines();
 // Empties the list without running it: a run-time error ends the program.
 void ClearExitRoutines();
 
+// What is undone however the program ends, a run-time error too: the shell
+// shows the notification icon of a process that has ended until the pointer
+// passes over it. Each routine runs once, the first time the list runs.
+void RegisterLastCleanup(ExitRoutine routine);
+void RunLastCleanup();
+
 // Once the program has begun to end, no event reaches its handlers any more,
 // not even from the windows that are torn down on the way out.
 void MuteEvents();

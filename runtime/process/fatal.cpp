@@ -13,6 +13,9 @@ void ReportFatalError(const wchar_t* message) {
     // exit routines through EndProgram behind the report's back.
     MuteEvents();
     ClearExitRoutines();
+    // The notification icon goes first: the program answers it no more, and
+    // a second failure while the box is up ends the process at once.
+    RunLastCleanup();
     // A second failure while the first is shown (a repaint that runs out of
     // memory, say) ends the program at once instead of stacking boxes.
     static bool reporting = false;

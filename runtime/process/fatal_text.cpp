@@ -4,9 +4,16 @@ namespace rt {
 
 FixedText& FixedText::Append(const wchar_t* text) {
     while (*text != L'\0' && length_ + 1 < Capacity) {
-        buffer_[length_++] = *text++;
+        AppendCharacter(*text++);
     }
-    buffer_[length_] = L'\0';
+    return *this;
+}
+
+FixedText& FixedText::AppendCharacter(wchar_t character) {
+    if (length_ + 1 < Capacity) {
+        buffer_[length_++] = character;
+        buffer_[length_] = L'\0';
+    }
     return *this;
 }
 
@@ -23,6 +30,27 @@ FixedText& FixedText::AppendNumber(std::uint64_t value) {
     }
     text[n] = L'\0';
     return Append(text);
+}
+
+FixedText& FixedText::AppendLibraryText(const char* format, std::va_list args) {
+    for (const char* at = format; *at != '\0'; ++at) {
+        if (at[0] == '%' && at[1] == 's') {
+            const char* text = va_arg(args, const char*);
+            while (text != nullptr && *text != '\0') {
+                AppendCharacter(static_cast<unsigned char>(*text++));
+            }
+            ++at;
+        } else if (at[0] == '%' && at[1] == 'z' && at[2] == 'u') {
+            AppendNumber(va_arg(args, std::size_t));
+            at += 2;
+        } else if (at[0] == '%' && at[1] == '%') {
+            AppendCharacter(L'%');
+            ++at;
+        } else {
+            AppendCharacter(static_cast<unsigned char>(*at));
+        }
+    }
+    return *this;
 }
 
 FixedText FatalReportText(const wchar_t* message) {
@@ -50,6 +78,26 @@ FixedText MissingExportMessage(const wchar_t* library, const wchar_t* function) 
 FixedText MissingNameMessage(const wchar_t* what, const wchar_t* name) {
     FixedText text;
     text.Append(L"找不到").Append(what).Append(L"“").Append(name).Append(L"”");
+    return text;
+}
+
+namespace {
+
+FixedText& AppendLibraryErrorHead(FixedText& text, const LibraryError& error) {
+    return text.Append(L"C++ 运行库出错：").Append(error.words).Append(L"（").Append(error.name);
+}
+
+} // namespace
+
+FixedText LibraryErrorMessage(const LibraryError& error, const char* format, std::va_list args) {
+    FixedText text;
+    AppendLibraryErrorHead(text, error).Append(L"：").AppendLibraryText(format, args).Append(L"）");
+    return text;
+}
+
+FixedText LibraryErrorMessage(const LibraryError& error) {
+    FixedText text;
+    AppendLibraryErrorHead(text, error).Append(L"）");
     return text;
 }
 

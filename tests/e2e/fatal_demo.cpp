@@ -4,11 +4,17 @@
 // from the real runtime path: a failed binding, a refused allocation, the
 // program's own start window failing to load, a control looked up by a name
 // its form lacks, and the overlay's watermark surface refused, for a text
-// that covers the screen or for one line.
+// that covers the screen or for one line. The C++ library's error paths and
+// its terminate come with the overlay and its notification icon up, as after
+// Add, once the test gives the cue.
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -65,6 +71,72 @@ std::string ScreenOfText() {
     return text;
 }
 
+// A count the compiler cannot see coming, so that it lets the misuse through.
+std::size_t AtRunTime(std::size_t count) {
+    volatile std::size_t value = count;
+    return value;
+}
+
+// Each misuse takes the library down one of its error paths.
+struct LibraryMisuse {
+    const char* name;
+    void (*misuse)();
+};
+
+constexpr LibraryMisuse LibraryMisuses[] = {
+    {"alloc",
+     [] {
+         std::allocator<int> ints;
+         ints.deallocate(ints.allocate(AtRunTime(PTRDIFF_MAX / sizeof(int) + 1)), 0);
+     }},
+    {"array",
+     [] {
+         std::allocator<int> ints;
+         ints.deallocate(ints.allocate(AtRunTime(SIZE_MAX / 2)), 0);
+     }},
+    {"function",
+     [] {
+         const std::function<void()> empty;
+         empty();
+     }},
+    {"length",
+     [] {
+         std::vector<char> bytes;
+         bytes.reserve(AtRunTime(bytes.max_size() + 1));
+     }},
+    {"range",
+     [] {
+         const std::string empty;
+         std::printf("%c", empty.at(AtRunTime(3)));
+     }},
+    {"terminate", [] { std::terminate(); }},
+};
+
+// The test's cue, posted to the overlay once it sees the icon docked.
+constexpr UINT Cue = WM_APP + 0x3000;
+
+void WaitForCue() {
+    MSG message{};
+    while (GetMessageW(&message, nullptr, 0, 0) > 0 && message.message != Cue) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+// Puts the overlay up as Add does, with its notification icon, tells the
+// test its handle and misuses the library at the cue.
+void MisuseWithTheIconUp(const LibraryMisuse& misuse) {
+    const rt::Window* overlay = rt::LoadWindow(OverlayWindow);
+    if (overlay == nullptr) {
+        return;
+    }
+    std::printf("overlay=0x%llx\n",
+                static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(overlay->hwnd)));
+    std::fflush(stdout);
+    WaitForCue();
+    misuse.misuse();
+}
+
 } // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
@@ -90,6 +162,11 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
         rt::LoadWindow(OverlayWindow);
     } else if (std::strstr(commandLine, "end") != nullptr) {
         rt::EndProgram(7);
+    }
+    for (const LibraryMisuse& misuse : LibraryMisuses) {
+        if (std::strstr(commandLine, misuse.name) != nullptr) {
+            MisuseWithTheIconUp(misuse);
+        }
     }
     return rt::FinishProgram(0);
 }

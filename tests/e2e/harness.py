@@ -4,8 +4,10 @@ things through a small Windows-side probe in the same Wine prefix."""
 
 import os
 import subprocess
+import sys
 import unittest
 
+import xtest
 from session import ROOT, Session, runs_32_bit, wine_command
 
 # The build under test: WATERMARK_BUILD (scripts/test runs each build in
@@ -15,7 +17,14 @@ BUILD = ROOT / os.environ.get("WATERMARK_BUILD", "build/win32" if runs_32_bit() 
 PROGRAM = BUILD / "Veltrani.exe"
 PROBE = BUILD / "tests" / "e2e" / "probe.exe"
 FATAL_DEMO = BUILD / "tests" / "e2e" / "fatal_demo.exe"
+MINIMAL_TRAY = BUILD / "tests" / "e2e" / "minimal_tray.exe"
 SETTINGS_TITLE = "Veltrani  byQorvath"
+# Windows' double-click time, which Wine keeps too (DoubleClickSpeed), and
+# the gap a quick hand leaves between the clicks, both in ms of the X
+# server's clock, by which Wine times each click.
+DOUBLE_CLICK_MS = 500
+CLICK_GAP_MS = 80
+CLICK_ATTEMPTS = 5
 
 
 def wait_for(condition, timeout=20.0, interval=0.1):
@@ -27,9 +36,9 @@ def origin(window):
     return tuple(int(v) for v in window["origin"].split(","))
 
 
-def tray_icons(session):
-    """Centres of the docked notification icons: small viewable X windows of
-    Wine's explorer."""
+def docked_icons(session):
+    """The docked notification icons: small viewable X windows of Wine's
+    explorer, each as its X window and rectangle (xid, x, y, width, height)."""
     def xdotool(*args):
         return subprocess.run(["xdotool", *args], env=session.env, stdin=subprocess.DEVNULL,
                               capture_output=True, text=True, timeout=30).stdout
@@ -39,11 +48,16 @@ def tray_icons(session):
     for xid in dict.fromkeys(xdotool("search", "--onlyvisible", "--class",
                                      "explorer.exe").split()):
         values = dict(line.split("=", 1) for line in
-                      xdotool("getwindowgeometry", "--shell", xid).split())
+                      xdotool("getwindowgeometry", "--shell", xid).split() if "=" in line)
         if values and 8 <= int(values["WIDTH"]) <= 64 and 8 <= int(values["HEIGHT"]) <= 64:
-            icons.append((int(values["X"]) + int(values["WIDTH"]) // 2,
-                          int(values["Y"]) + int(values["HEIGHT"]) // 2))
+            icons.append((xid, int(values["X"]), int(values["Y"]), int(values["WIDTH"]),
+                          int(values["HEIGHT"])))
     return icons
+
+
+def tray_icons(session):
+    """Centres of the docked notification icons."""
+    return [(x + width // 2, y + height // 2) for _, x, y, width, height in docked_icons(session)]
 
 
 def unescape(text):
@@ -59,11 +73,12 @@ def unescape(text):
 
 
 class Probe:
-    def __init__(self, session):
+    def __init__(self, session, exe=PROBE):
         self.session = session
+        self.exe = exe
 
     def run(self, *args):
-        result = subprocess.run(wine_command(PROBE, *args), env=self.session.env,
+        result = subprocess.run(wine_command(self.exe, *args), env=self.session.env,
                                 stdin=subprocess.DEVNULL, capture_output=True, timeout=60)
         return result.returncode, result.stdout.decode("utf-8", "replace")
 
@@ -130,7 +145,7 @@ class Probe:
         it: the probe sees the press taken, and the thread then answers a
         message, which it can only do between two messages. A check that a key
         has no effect waits for this rather than for a pause."""
-        watcher = subprocess.Popen(wine_command(PROBE, "waitkey", hwnd, vk, int(timeout * 1000)),
+        watcher = subprocess.Popen(wine_command(self.exe, "waitkey", hwnd, vk, int(timeout * 1000)),
                                    env=self.session.env, stdin=subprocess.DEVNULL,
                                    stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
         with watcher:
@@ -147,12 +162,24 @@ class Probe:
         """Another program's always-on-top green window over the area, which
         takes the foreground; it stays up until the returned process's input
         is closed. Returns the process and the window's handle."""
-        process = subprocess.Popen(wine_command(PROBE, "cover", x, y, w, h),
+        process = subprocess.Popen(wine_command(self.exe, "cover", x, y, w, h),
                                    env=self.session.env,
                                    stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                    stderr=subprocess.DEVNULL)
         key, _, hwnd = process.stdout.readline().decode().strip().partition("=")
         return process, hwnd if key == "hwnd" else None
+
+    def full_screen(self, width, height):
+        """A full-screen game's temporary mode of the primary monitor, which ends, as
+        the game does, when the returned process's input is closed; None when the
+        mode was refused."""
+        process = subprocess.Popen(wine_command(PROBE, "fullscreen", width, height),
+                                   env=self.session.env, stdin=subprocess.PIPE,
+                                   stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        if process.stdout.readline().strip() != b"changed=0":
+            SessionTest.close_input(process)
+            return None
+        return process
 
     def pixels(self, x, y, w, h):
         rows = (self.fields("pixels", x, y, w, h) or {}).get("row", [])
@@ -164,8 +191,10 @@ class X:
     """Real X input on the session's display."""
 
     def __init__(self, session, probe):
+        self.session = session
         self.env = session.env
         self.probe = probe
+        self.clicks_sent_again = 0
 
     def run(self, *args, check=True):
         return subprocess.run(["xdotool", *map(str, args)], env=self.env, stdin=subprocess.DEVNULL,
@@ -186,9 +215,29 @@ class X:
     def type(self, text):
         self.run("type", "--delay", "60", "--", text)
 
+    def move(self, x, y):
+        """Moves the pointer to the point and waits until it is there."""
+        # xdotool's --sync waits for a motion that never comes when the
+        # pointer is there already.
+        where = dict(field.split("=", 1)
+                     for field in self.run("getmouselocation", "--shell").split())
+        if (int(where["X"]), int(where["Y"])) != (x, y):
+            self.run("mousemove", "--sync", x, y)
+
     def click(self, x, y, button=1, repeat=1):
-        self.run("mousemove", "--sync", x, y)
-        self.run("click", "--repeat", repeat, "--delay", "80", button)
+        """Clicks at the point, twice for a double-click. A double-click whose
+        clicks load kept apart for longer than the double-click time came as
+        two single clicks: it is sent again, counted in clicks_sent_again and
+        said on stderr."""
+        self.move(x, y)
+        for _ in range(CLICK_ATTEMPTS):
+            gaps = xtest.click(self.env["DISPLAY"], button, repeat, CLICK_GAP_MS)
+            if all(gap < DOUBLE_CLICK_MS for gap in gaps):
+                return
+            self.clicks_sent_again += 1
+            print(f"note: the clicks at ({x}, {y}) reached the X server {gaps} ms apart, "
+                  f"past the double-click time of {DOUBLE_CLICK_MS} ms: sent again",
+                  file=sys.stderr, flush=True)
 
     def shown(self, xid):
         """What the X server says of an X window: its rectangle on the root window as
@@ -209,13 +258,16 @@ class X:
                     override=fields["Override Redirect State"].strip() == "yes",
                     managed=state.startswith("WM_STATE(WM_STATE)"))
 
-    def settled_rect(self, hwnd, screen):
+    def settled_rect(self, hwnd, timeout=60):
         """The top-level window's rectangle as "left,top,width,height" once the window
         system has had its say: the X window that Wine shows it in is viewable, a window
         manager has taken it in (unless it is override-redirect, which no manager
         places), and the X server reports the rectangle that Wine reports before and
-        after asking it. A window that lies wholly off the screen Wine never maps, and
-        no manager sees it: its rectangle is Wine's. None if they do not agree in time."""
+        after asking it (X's root coordinates converted to the virtual screen's). A
+        window that lies wholly off the virtual screen Wine never maps, and no manager
+        sees it: its rectangle is Wine's. None if they do not agree in time."""
+        screen_left, screen_top, screen_width, screen_height = self.session.virtual_screen()
+
         def reading():
             before = (self.probe.fields("describe", hwnd) or {}).get("rect")
             xid = (self.probe.fields("prop", hwnd, "__wine_x11_whole_window") or {}).get("prop")
@@ -225,12 +277,15 @@ class X:
             if shown is None or (self.probe.fields("describe", hwnd) or {}).get("rect") != before:
                 return None
             left, top, width, height = (int(v) for v in before.split(","))
-            if left >= screen[0] or top >= screen[1] or left + width <= 0 or top + height <= 0:
+            if left >= screen_left + screen_width or top >= screen_top + screen_height or \
+                    left + width <= screen_left or top + height <= screen_top:
                 return None if shown["viewable"] else before
             settled = shown["viewable"] and (shown["override"] or shown["managed"])
-            return before if settled and shown["rect"] == before else None
+            x, y, w, h = (int(v) for v in shown["rect"].split(","))
+            x, y = x - self.session.origin[0], y - self.session.origin[1]
+            return before if settled and f"{x},{y},{w},{h}" == before else None
 
-        return wait_for(reading, 60)
+        return wait_for(reading, timeout)
 
     def screenshot(self, path):
         subprocess.run(["import", "-window", "root", str(path)], env=self.env, check=True,
@@ -327,12 +382,13 @@ class SessionTest(unittest.TestCase):
         """Puts another program's always-on-top window over the area, in the
         foreground, for the rest of the test; returns its handle."""
         process, hwnd = self.probe.cover(x, y, w, h)
-        self.addCleanup(self.close_cover, process)
+        self.addCleanup(self.close_input, process)
         self.assertIsNotNone(hwnd, "the covering window did not open")
         return hwnd
 
     @staticmethod
-    def close_cover(process):
+    def close_input(process):
+        """Closes the standing helper's input, which ends it, and waits for its end."""
         process.stdin.close()
         try:
             process.wait(timeout=15)

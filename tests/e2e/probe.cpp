@@ -6,6 +6,8 @@
 #include <oleacc.h>
 #include <tlhelp32.h>
 
+#include "probe_display.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
@@ -406,7 +408,9 @@ int Usage() {
                "HWND | labels HWND | focus HWND | pixels X Y W H |\n"
                "       post|send HWND MSG WPARAM LPARAM | close HWND | screen | dismiss TITLE |\n"
                "       waitkey HWND VK MS | ping HWND | clipboard | prop HWND NAME |\n"
-               "       foreground | cover X Y W H | accessible HWND [CHILD] | modules PID\n",
+               "       foreground | cover X Y W H | accessible HWND [CHILD] | modules PID |\n"
+               "       monitors | display DEVICE off|W H X Y | fullscreen W H | show HWND CMD |\n"
+               "       resources PID\n",
                stderr);
     return 2;
 }
@@ -526,6 +530,9 @@ int wmain(int argc, wchar_t** argv) {
         }
         PostMessageW(box, WM_COMMAND, IDOK, 0);
         return 0;
+    }
+    if (const std::optional<int> result = DisplayCommand(command, argc, argv)) {
+        return *result;
     }
     return Usage();
 }

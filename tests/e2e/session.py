@@ -153,23 +153,16 @@ class Session:
         self.processes.append(process)
         return process
 
+    # Where the virtual screen's origin, the primary monitor's top-left
+    # corner, lies on the X root window: X input and screenshots go by root
+    # coordinates, Windows by virtual-screen ones.
+    origin = (0, 0)
+
     def start(self):
         prepare_prefix()
-        read_end, write_end = os.pipe()
-        xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-             f"{self.width}x{self.height}x24", "-nolisten", "tcp", "-noreset"],
-            pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-            stderr=subprocess.DEVNULL, start_new_session=True)
-        os.close(write_end)
-        self.processes.append(xvfb)
-        with os.fdopen(read_end) as pipe:
-            number = pipe.readline().strip()
-        if not number:
-            raise RuntimeError("Xvfb did not start")
-        self.display = ":" + number
-        self.env = wine_environment(self.display)
         self.scratch = tempfile.mkdtemp(prefix="watermark-session-")
+        self.display = self.start_display()
+        self.env = wine_environment(self.display)
         self._spawn(["openbox", "--sm-disable", *self.openbox_options()])
         if self.compositor:
             self._spawn(["xcompmgr"])
@@ -187,6 +180,30 @@ class Session:
                                stderr=trace, timeout=120)
         else:
             quiet([WINE, "cmd", "/c", "exit"], self.env)
+
+    def start_display(self):
+        """Starts the X server, one screen of the session's size, and returns its display."""
+        read_end, write_end = os.pipe()
+        xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+             f"{self.width}x{self.height}x24", "-nolisten", "tcp", "-noreset"],
+            pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL, start_new_session=True)
+        os.close(write_end)
+        self.processes.append(xvfb)
+        with os.fdopen(read_end) as pipe:
+            number = pipe.readline().strip()
+        if not number:
+            raise RuntimeError("Xvfb did not start")
+        return ":" + number
+
+    def virtual_screen(self):
+        """The virtual screen as (left, top, width, height)."""
+        return (0, 0, self.width, self.height)
+
+    def to_root(self, x, y):
+        """A virtual-screen point in X root coordinates."""
+        return x + self.origin[0], y + self.origin[1]
 
     def traced_env(self):
         """The environment of a Wine process that may start the desktop and

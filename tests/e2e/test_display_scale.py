@@ -60,7 +60,7 @@ def measure(session):
         overlay = wait_for(lambda: (probe.find(SETTINGS_TITLE) or {}).get("visible") == "0"
                            and probe.find("", window["pid"]), 60)
         assert overlay, "Space on 添加 put no overlay up"
-        placed = x.settled_rect(overlay["hwnd"], SCREEN)
+        placed = x.settled_rect(overlay["hwnd"])
         assert placed, "Wine and the X server do not agree on the overlay's place"
         rows = wait_for(lambda: inked_rows(session), 20)
         return dict(window=rect(window["rect"]), client=rect(window["client"]),

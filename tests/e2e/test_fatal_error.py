@@ -1,10 +1,10 @@
 """A run-time error shows its report and ends the program with exit code -1
-without running the exit routines."""
+without running the exit routines, and takes the notification icon with it."""
 
 import re
 import unittest
 
-from harness import FATAL_DEMO, SessionTest, wait_for
+from harness import FATAL_DEMO, SessionTest, tray_icons, wait_for
 
 
 # fatal_demo's argument and the error message its report must carry.
@@ -14,6 +14,20 @@ REPORTS = [
     ("start", "载入启动窗口失败"),  # the real start window, refused by the system
     ("control", "找不到控件“编辑框9”"),  # a name the settings window's table lacks
 ]
+
+
+# fatal_demo's misuse of the C++ library, with the watermark and its icon up,
+# and what the report must say of it.
+LIBRARY_REPORTS = [
+    ("alloc", "C++ 运行库出错：内存不足（std::bad_alloc）"),
+    ("array", "C++ 运行库出错：数组长度无效（std::bad_array_new_length）"),
+    ("function", "C++ 运行库出错：调用了空的函数对象（std::bad_function_call）"),
+    ("length", "C++ 运行库出错：长度超出上限（std::length_error：vector::reserve）"),
+    ("range", "C++ 运行库出错：下标越界（std::out_of_range：basic_string::at: __n "
+              "(which is 3) >= this->size() (which is 0)）"),
+    ("terminate", "C++ 运行库要求结束程序（std::terminate）"),
+]
+CUE = 0x8000 + 0x3000  # WM_APP + 0x3000, fatal_demo's cue
 
 
 class FatalErrorReport(SessionTest):
@@ -68,6 +82,31 @@ class FatalErrorReport(SessionTest):
         program = self.start_program(FATAL_DEMO, ["end"])
         self.assertEqual(program.wait(), 7)
         self.assertEqual(program.output().count("exit routine ran"), 1)
+
+
+class LibraryErrorReport(SessionTest):
+    def test_each_library_error_is_reported_ends_with_code_minus_1_and_takes_the_icon(self):
+        for case, message in LIBRARY_REPORTS:
+            with self.subTest(case=case):
+                program = self.start_program(FATAL_DEMO, [case])
+                try:
+                    ready = program.process.stdout.readline().decode().strip()
+                    key, _, overlay = ready.partition("=")
+                    self.assertEqual(key, "overlay", "the overlay did not load")
+                    self.assertEqual(len(wait_for(lambda: tray_icons(self.session), 60)), 1,
+                                     "no notification icon docked")
+                    self.assertEqual(self.probe.run("post", overlay, CUE, 0, 0)[0], 0)
+                    self.assertIsNotNone(wait_for(lambda: self.probe.find("错误"), 60),
+                                         "no error box appeared")
+                    self.assertTrue(wait_for(lambda: not tray_icons(self.session), 30),
+                                    "the icon is still docked behind the report")
+                    box = self.probe.fields("dismiss", "错误")
+                    self.assertEqual(box["text"], "运行时出错!\r\n\r\n错误信息：" + message)
+                    self.assertEqual(program.wait(), 255, "exit code -1")
+                    self.assertNotIn("exit routine ran", program.output())
+                    self.assertEqual(tray_icons(self.session), [], "an icon was left behind")
+                finally:
+                    program.kill()
 
 
 if __name__ == "__main__":

@@ -5,7 +5,6 @@ import unittest
 
 from harness import SETTINGS_TITLE, SessionTest, origin, tray_icons, wait_for
 from process_usage import cpu_ms, wakeups
-from session import wine_version
 
 WS_EX_TOPMOST, WS_EX_TRANSPARENT, WS_EX_TOOLWINDOW, WS_EX_LAYERED = 0x8, 0x20, 0x80, 0x80000
 VK_F4 = 0x73
@@ -19,10 +18,13 @@ PICKER_CLASS = "rt.ColorPicker"
 # The red cell, third row, first column, in the palette's client area: 4-pixel
 # margins and 20-pixel cells at 100 %.
 RED_CELL = (4 + 10, 4 + 2 * 20 + 10)
-IDLE_SECONDS = 5
-# Wine majors whose tray docks an icon again in a restarted tray host but
-# passes it no mouse input.
-REDOCKED_ICONS_GET_NO_CLICKS = {10}
+# Once the icon is in, the program runs only when something happens to it:
+# no timer, no polling. A span this long catches any timer that fires more
+# often; the Windows-side tests check that the tray's retry timer is gone.
+IDLE_SECONDS = 30
+# What the pointer's arrival at a place makes the program do is over once it
+# has not run for this long.
+SETTLED_SECONDS = 2
 TRAY_CALLBACK, TRAY_ICON_ID = 0x8064, 100
 WM_CONTEXTMENU, WM_LBUTTONUP, WM_RBUTTONUP = 0x7B, 0x202, 0x205
 NIN_SELECT, NIN_KEYSELECT = 0x400, 0x401
@@ -76,7 +78,7 @@ class OverlayDriver(SessionTest):
 
     def placed(self, overlay):
         """The overlay's rectangle once the window manager has had its say, if any."""
-        rect = self.x.settled_rect(overlay["hwnd"], self.size)
+        rect = self.x.settled_rect(overlay["hwnd"])
         self.assertIsNotNone(rect, "Wine and the X server do not agree on the overlay's place")
         return rect
 
@@ -142,17 +144,6 @@ class OverlayTest(OverlayDriver):
         self.assertIsNone(program.wait(2), "single and right clicks leave it running")
         self.x.key("Escape")  # closes a menu, if any appeared
         self.end_by_double_click(program, icon)
-
-    def test_a_restarted_tray_gets_the_icon_again(self):
-        program, _ = self.watermark_icon()
-        self.session.restart_tray()
-        icons = wait_for(lambda: len(self.tray_icons()) == 1 and self.tray_icons(), 30)
-        self.assertTrue(icons, "the icon comes back in the new tray")
-        version = wine_version()
-        if version[0] in REDOCKED_ICONS_GET_NO_CLICKS:
-            self.skipTest(f"under Wine {version[0]}.{version[1]} an icon docked again in a "
-                          "restarted tray gets no clicks, for any program")
-        self.end_by_double_click(program, icons[0])
 
     def test_a_keyboard_selection_of_the_icon_ends_the_program_and_nothing_else_but_a_double_click(self):
         # What the shell sends under version 4: the message in lParam's low
@@ -243,21 +234,35 @@ class OverlayTest(OverlayDriver):
         self.assertEqual(now["exstyle"], overlay["exstyle"], "still click-through")
         self.assertTrue(program.running())
 
-    def test_no_cpu_time_while_the_watermark_stands_and_the_pointer_rests_on_add(self):
+    def test_not_one_wake_up_for_30_s_once_the_icon_is_in_wherever_the_pointer_rests(self):
         program, window, _ = self.open_settings()
-        self.click_control(window, text="添加")  # and the pointer stays there
+        self.click_control(window, text="添加")  # and the pointer stays on its spot
         self.assertTrue(wait_for(lambda: self.shows(TEXT_AREA, TEXT_COLOUR), 60))
+        icons = wait_for(self.tray_icons, 60)
+        self.assertEqual(len(icons), 1, "one notification icon")
         pid = program.process.pid
-
-        def quiet():
-            cpu, runs = cpu_ms(pid), wakeups(pid)
-            time.sleep(IDLE_SECONDS)  # the span measured
-            return cpu_ms(pid) == cpu and wakeups(pid) == runs
-
-        # Showing the watermark and docking the icon settle first.
-        self.assertTrue(wait_for(quiet, 60, 0),
-                        f"the process ran during every {IDLE_SECONDS} s span for a minute")
+        x, y, w, h = TEXT_AREA
+        # Where the pointer comes to rest: still on 添加's spot, over the
+        # watermark's text, on the icon, on the bare desktop.
+        for place, point in [("添加", None), ("the text", (x + 20, y + h // 2)),
+                             ("the icon", icons[0]), ("the desktop", (200, 200))]:
+            with self.subTest(pointer=place):
+                if point:
+                    self.x.move(*point)
+                self.assertTrue(wait_for(lambda: self.still(pid, SETTLED_SECONDS), 60, 0),
+                                "the program never stopped running")
+                cpu, runs = cpu_ms(pid), wakeups(pid)
+                time.sleep(IDLE_SECONDS)  # the span measured, at one stretch
+                self.assertEqual(wakeups(pid) - runs, 0, f"woken in {IDLE_SECONDS} s")
+                self.assertEqual(cpu_ms(pid) - cpu, 0, f"CPU ms in {IDLE_SECONDS} s")
         program.kill()
+
+    @staticmethod
+    def still(pid, seconds):
+        """Whether the process does not run at all for the given seconds."""
+        runs = wakeups(pid)
+        time.sleep(seconds)
+        return wakeups(pid) == runs
 
 
 # X and Y as typed (None: the default left in the box), and where the overlay

@@ -132,9 +132,11 @@ def text_lines(data):
 
 
 def describe(a, b, limit=12):
-    """Lines that say where b differs from a; none when they are the same.
-    A text file is compared by lines; a binary one by runs of differing
-    bytes, gathered by the field, section or record they fall in."""
+    """Lines that say where b differs from a: none when their bytes are the
+    same, at least one whenever they are not. A text file's difference is
+    told by its lines; one that its lines do not show (a line ending, a final
+    newline) and a binary file's, by runs of differing bytes, gathered by the
+    field, section or record they fall in."""
     if a == b:
         return []
     lines_a, lines_b = text_lines(a), text_lines(b)
@@ -143,7 +145,14 @@ def describe(a, b, limit=12):
         lines = [f"line {i + 1}: {x!r} / {y!r}" for i, x, y in changed[:limit]]
         if len(lines_a) != len(lines_b):
             lines.append(f"{len(lines_a)} and {len(lines_b)} lines")
-        return lines
+        if lines:
+            return lines
+        return ["the same lines, in other bytes: " + "; ".join(byte_differences(a, b, limit))]
+    return byte_differences(a, b, limit)
+
+
+def byte_differences(a, b, limit):
+    """Lines that say where the bytes of b differ from those of a."""
     lines = []
     if len(a) != len(b):
         lines.append(f"sizes differ: {len(a)} and {len(b)} bytes")

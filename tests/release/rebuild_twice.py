@@ -4,25 +4,32 @@ the same, byte for byte.
 Each build starts from a fresh clone of HEAD, in a folder of its own, and
 builds only the program and its package (`cmake --preset P`, `cmake --build
 --preset P --target package`). The second runs later, deeper in the file
-system, in another time zone, locale and umask, so that anything taken from
-the clock, the path or the environment shows as a difference, reported by
-file and byte offset with the PE header field, section or zip record it falls
-in. Each release must also check out with `sha256sum -c SHA256SUMS`, its zip
-must hold the very program built, and neither the program nor the zip may
-hold the folder it was built in or the host's name. Uncommitted changes are
-not built: commit first.
+system, in another locale and umask, and in a time zone 26 hours ahead of the
+first's (UTC-12 and UTC+14), so that their calendar dates differ at every hour
+and a build date that slipped in (`__DATE__`, `__TIME__`) shows as a
+difference like anything else taken from the clock, the path or the
+environment. A difference is decided by the bytes and reported by file and
+byte offset with the PE header field, section or zip record it falls in (a
+text file's by its lines). Each release must also check out with `sha256sum
+-c SHA256SUMS`, its zip must hold the very program built in the form it
+promises (entries in name order, each dated to the commit, rw-r--r--, no
+extra fields), and neither the program nor the zip may hold the folder it was
+built in or the host's name. Uncommitted changes are not built: commit first.
 
 usage: python3 tests/release/rebuild_twice.py [--keep] [PRESET...]   (default: win32 win64)
 """
 
 import argparse
 import hashlib
+import io
 import os
 import shutil
 import socket
+import struct
 import subprocess
 import sys
 import tempfile
+import time
 import zipfile
 from pathlib import Path
 
@@ -32,10 +39,13 @@ ROOT = Path(__file__).resolve().parents[2]
 # Unlike in every respect that must not matter; both run with no
 # SOURCE_DATE_EPOCH, so that the commit has to date the release.
 BUILDS = [
-    ("first", "a", {"TZ": "UTC", "LC_ALL": "C"}, 0o022),
+    ("first", "a", {"TZ": "Etc/GMT+12", "LC_ALL": "C"}, 0o022),  # UTC-12
     ("second", "the/second/checkout/of/the/same/commit",
-     {"TZ": "Pacific/Kiritimati", "LC_ALL": "zh_CN.UTF-8"}, 0o077),
+     {"TZ": "Pacific/Kiritimati", "LC_ALL": "zh_CN.UTF-8"}, 0o077),  # UTC+14
 ]
+EARLIEST_ZIP_TIME = 315532800  # 1980-01-01 00:00:00 UTC: a zip's dates start there
+UNIX = 3  # the system that made an entry, in a zip's "version made by"
+PLAIN_FILE_RW_R_R = 0o100644
 
 
 def run(command, log, cwd, env=None, umask=None):
@@ -71,7 +81,34 @@ def release_files(folder):
     return files
 
 
-def check_release(folder, files, checkout):
+def zip_form_problems(data, epoch):
+    """How a release zip breaks the form it promises: its entries in name
+    order, each dated to the commit (`epoch`) in UTC, a plain rw-r--r--
+    file, with no extra fields in its local or central header."""
+    problems = []
+    with zipfile.ZipFile(io.BytesIO(data)) as archive:
+        entries = archive.infolist()
+        names = [entry.filename for entry in entries]
+        if names != sorted(names):
+            problems.append(f"entries not in name order: {names}")
+        # Zip times are local times in steps of two seconds.
+        when = time.gmtime(max(epoch, EARLIEST_ZIP_TIME))
+        dated = (*when[:5], when[5] - when[5] % 2)
+        for entry in entries:
+            name = entry.filename
+            if entry.date_time != dated:
+                problems.append(f"{name} is dated {entry.date_time}, the commit {dated}")
+            if entry.create_system != UNIX or entry.external_attr >> 16 != PLAIN_FILE_RW_R_R:
+                problems.append(f"{name} is not a plain rw-r--r-- file: made on system "
+                                f"{entry.create_system}, mode {entry.external_attr >> 16:o}")
+            local_extra = struct.unpack_from("<H", data, entry.header_offset + 28)[0]
+            if entry.extra or local_extra:
+                problems.append(f"{name} has extra fields: {len(entry.extra)} bytes in the "
+                                f"central directory, {local_extra} in its local header")
+    return problems
+
+
+def check_release(folder, files, checkout, epoch):
     """Problems with one build's release, apart from the other build."""
     problems = []
     zips = [name for name in files if name.endswith(".zip")]
@@ -90,6 +127,7 @@ def check_release(folder, files, checkout):
     with zipfile.ZipFile(folder / zips[0]) as archive:
         if archive.read("Veltrani.exe") != files["Veltrani.exe"]:
             problems.append(f"the program in {zips[0]} is not the one built")
+    problems += [f"{zips[0]}: {problem}" for problem in zip_form_problems(files[zips[0]], epoch)]
     traces = {"the checkout's path": str(checkout)}
     # A short host name would turn up by chance in compressed bytes.
     if len(socket.gethostname()) >= 8:
@@ -101,14 +139,32 @@ def check_release(folder, files, checkout):
     return problems
 
 
+def compare(first, second):
+    """What the release files of two builds (bytes by name) say of each
+    other, as (same, what) for each file: the same bytes, with their digest,
+    or where they differ."""
+    results = []
+    # The program first: a difference there explains the others.
+    for name in sorted(set(first) | set(second), key=lambda name: (name != "Veltrani.exe",
+                                                                 name == "SHA256SUMS")):
+        if name not in first or name not in second:
+            results.append((False, f"{name} comes out of one build only"))
+        elif first[name] != second[name]:
+            results.append((False, f"{name} differs between the builds:\n" + "\n".join(
+                "    " + line for line in describe(first[name], second[name]))))
+        else:
+            results.append((True, f"{name} {hashlib.sha256(first[name]).hexdigest()}"))
+    return results
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--keep", action="store_true", help="keep the clones and their builds")
     parser.add_argument("presets", nargs="*", default=["win32", "win64"])
     arguments = parser.parse_args()
 
-    commit = subprocess.run(["git", "rev-parse", "HEAD"], cwd=ROOT, check=True,
-                            capture_output=True, text=True).stdout.strip()
+    commit, epoch = subprocess.run(["git", "log", "-1", "--format=%H %ct", "HEAD"], cwd=ROOT,
+                                   check=True, capture_output=True, text=True).stdout.split()
     scratch = Path(tempfile.mkdtemp(prefix="veltrani-rebuild-"))
     log = scratch / "build.log"
     print(f"commit {commit}; clones and log in {scratch}")
@@ -128,26 +184,13 @@ def main():
                     return 1
                 folder = checkout / "build" / preset
                 files = release_files(folder)
-                for problem in check_release(folder, files, checkout):
+                for problem in check_release(folder, files, checkout, int(epoch)):
                     print(f"FAIL {preset}, {name} build: {problem}")
                     failed = True
                 releases.append(files)
-            first, second = releases
-            # The program first: a difference there explains the others.
-            for name in sorted(set(first) | set(second), key=lambda name: (name != "Veltrani.exe",
-                                                                         name == "SHA256SUMS")):
-                if name not in first or name not in second:
-                    print(f"FAIL {preset}: {name} comes out of one build only")
-                    failed = True
-                    continue
-                differences = describe(first[name], second[name])
-                if differences:
-                    failed = True
-                    print(f"FAIL {preset}: {name} differs between the builds:")
-                    print("\n".join("    " + line for line in differences))
-                else:
-                    digest = hashlib.sha256(first[name]).hexdigest()
-                    print(f"same {preset}: {name} {digest}")
+            for same, what in compare(*releases):
+                failed = failed or not same
+                print(f"{'same' if same else 'FAIL'} {preset}: {what}")
     finally:
         if arguments.keep:
             print(f"kept {scratch}")

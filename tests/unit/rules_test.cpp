@@ -7,6 +7,7 @@
 #include "runtime/process/fatal_text.h"
 #include "runtime/tray/tray_rules.h"
 
+#include <cstdarg>
 #include <string>
 #include <utility>
 #include <vector>
@@ -96,6 +97,38 @@ TEST(FatalText, OverlongTextIsCutNotOverrun) {
     const std::wstring longName(2000, L'x');
     const std::wstring text = rt::FatalReportText(longName.c_str()).Get();
     EXPECT_EQ(text.size(), rt::FixedText::Capacity - 1);
+}
+
+constexpr rt::LibraryError OutOfRange{L"下标越界", L"std::out_of_range"};
+
+std::wstring OutOfRangeMessage(const char* format, ...) {
+    std::va_list args;
+    va_start(args, format);
+    const std::wstring message = rt::LibraryErrorMessage(OutOfRange, format, args).Get();
+    va_end(args);
+    return message;
+}
+
+TEST(FatalText, LibraryMessagesAreFormattedAsTheLibraryFormatsItsOwn) {
+    EXPECT_EQ(OutOfRangeMessage("basic_string::at: __n (which is %zu) >= this->size() "
+                                "(which is %zu)",
+                                std::size_t{3}, std::size_t{0}),
+              L"C++ 运行库出错：下标越界（std::out_of_range：basic_string::at: __n (which is 3) "
+              L">= this->size() (which is 0)）");
+    EXPECT_EQ(OutOfRangeMessage("%s: __pos (which is %zu) > this->size() (which is %zu)",
+                                "basic_string::substr", std::size_t{4294967295u}, std::size_t{7}),
+              L"C++ 运行库出错：下标越界（std::out_of_range：basic_string::substr: __pos "
+              L"(which is 4294967295) > this->size() (which is 7)）");
+    // Only what the library uses is a conversion; the rest stands as written.
+    EXPECT_EQ(OutOfRangeMessage("100%% %s, %d and %", "done"),
+              L"C++ 运行库出错：下标越界（std::out_of_range：100% done, %d and %）");
+    EXPECT_EQ(std::wstring(rt::LibraryErrorMessage(OutOfRange).Get()),
+              L"C++ 运行库出错：下标越界（std::out_of_range）");
+}
+
+TEST(FatalText, AnOverlongLibraryMessageIsCutNotOverrun) {
+    const std::string longName(2000, 'x');
+    EXPECT_EQ(OutOfRangeMessage("%s", longName.c_str()).size(), rt::FixedText::Capacity - 1);
 }
 
 TEST(ColorWords, RedGreenBlueInTheWindowsLanguage) {

@@ -249,6 +249,57 @@ TEST_F(ShellTest, ARefusedIconIsAddedLaterAndItsDoubleClickComes) {
     EXPECT_EQ(g_codes, std::vector<int>{2});
 }
 
+// Roads on which the shell refuses the icon for a while. At the end of each
+// the icon is in, or deleted, and no retry timer is left to wake the program.
+TEST_F(ShellTest, NoRetryTimerIsLeftOnceTheIconIsInOrDeleted) {
+    struct Road {
+        const char* name;
+        int refusals;
+        void (*walk)(rt::Window&);
+        bool inShell;
+    };
+    const Road roads[] = {
+        {"added at the third try", 2,
+         [](rt::Window& w) {
+             rt::SetTrayIcon(w, TrayIconData());
+             PumpUntil([&] { return w.tray.InShell(); });
+         },
+         true},
+        {"changed while a retry is due", 1,
+         [](rt::Window& w) {
+             rt::SetTrayIcon(w, TrayIconData());
+             rt::SetTrayIcon(w, TrayIconData());
+         },
+         true},
+        {"deleted while a retry is due", 1,
+         [](rt::Window& w) {
+             rt::SetTrayIcon(w, TrayIconData());
+             rt::SetTrayIcon(w, {});
+         },
+         false},
+        {"refused once by a new notification area", 0,
+         [](rt::Window& w) {
+             rt::SetTrayIcon(w, TrayIconData());
+             ForgetIcon(w.hwnd);
+             g_addsToRefuse = 1;
+             SendMessageW(w.hwnd, rt::TaskbarCreatedMessage(), 0, 0);
+             PumpUntil([&] { return w.tray.InShell(); });
+         },
+         true},
+    };
+    for (const Road& road : roads) {
+        rt::Window* loaded = rt::LoadWindow(TrayForm);
+        ASSERT_NE(loaded, nullptr) << road.name;
+        const HWND hwnd = loaded->hwnd;
+        g_addsToRefuse = road.refusals;
+        road.walk(*loaded);
+        EXPECT_EQ(loaded->tray.InShell(), road.inShell) << road.name;
+        EXPECT_EQ(IconPresent(hwnd), road.inShell) << road.name;
+        EXPECT_FALSE(KillTimer(hwnd, rt::TrayRetryTimer)) << road.name << ": a timer is left";
+        DestroyWindow(hwnd);
+    }
+}
+
 TEST_F(ShellTest, AnIconTheShellLostIsAddedAgainWhenItChanges) {
     ASSERT_NE(window, nullptr);
     rt::SetTrayIcon(*window, TrayIconData());

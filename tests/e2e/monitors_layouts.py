@@ -1,0 +1,113 @@
+"""The watermark on a desktop of several monitors, on a real X server whose
+monitors the tests lay out (monitors.py)."""
+
+import subprocess
+import unittest
+
+from harness import X, Probe, wait_for
+from monitors import Monitor, MonitorSession, wait_until_wine_sees
+from test_overlay import KEY_COLOUR, TEXT_COLOUR, OverlayDriver
+
+WS_EX_TOPMOST, WS_EX_TRANSPARENT, WS_EX_LAYERED = 0x8, 0x20, 0x80000
+PRIMARY = Monitor(1920, 1080)
+# A 1280 x 1024 monitor right of the primary, left of it, and a second
+# 1920 x 1080 one above it.
+RIGHT = [PRIMARY, Monitor(1280, 1024, 1920, 0)]
+LEFT = [PRIMARY, Monitor(1280, 1024, -1280, 0)]
+ABOVE = [PRIMARY, Monitor(1920, 1080, 0, -1080)]
+
+
+class MonitorTest(OverlayDriver):
+    """A test case whose class shares one session with the monitors of
+    `layout`; every test starts with that layout."""
+
+    layout = RIGHT
+
+    @classmethod
+    def setUpClass(cls):
+        cls.session = MonitorSession(cls.layout, tray=True, dpi=cls.dpi)
+        cls.session.start()
+        cls.probe = Probe(cls.session)
+        cls.x = X(cls.session, cls.probe)
+
+    def setUp(self):
+        if self.session.layout != self.layout:
+            self.lay_out(self.layout)
+
+    def lay_out(self, layout):
+        """Changes the monitors and waits until Windows lists them so."""
+        self.session.set_layout(layout)
+        self.assertTrue(wait_until_wine_sees(self.probe, self.session),
+                        f"Windows does not list the monitors {layout}")
+
+    def watermark_at(self, x, y):
+        """Starts the program and puts the watermark at (x, y)."""
+        program, window, _ = self.open_settings()
+        return program, window, self.add(window, [(4, str(x)), (1, str(y))])
+
+    def text_shows(self, x, y):
+        """Whether the text colour shows where the text starts, at (x, y) of the
+        virtual screen, as Windows reads the screen and as the X server shows it."""
+        def seen():
+            rows = self.probe.pixels(x, y, 240, 48)
+            return TEXT_COLOUR in {p for row in rows for p in row}
+        return wait_for(seen, 20) and TEXT_COLOUR in self.x_pixels(x, y, 240, 48)
+
+    def x_pixels(self, x, y, w, h):
+        """The colours the X server shows in a rectangle of the virtual screen."""
+        rx, ry = self.session.to_root(x, y)
+        out = subprocess.run(["import", "-window", "root", "-crop", f"{w}x{h}+{rx}+{ry}",
+                              "-depth", "8", "rgb:-"], env=self.session.env,
+                             stdin=subprocess.DEVNULL, capture_output=True, timeout=60,
+                             check=True).stdout
+        return {tuple(out[i:i + 3]) for i in range(0, len(out), 3)}
+
+    def assert_standing(self, program, overlay, rect):
+        """The watermark stands at rect, topmost, click-through and layered, and the
+        program runs with its icon."""
+        self.assertEqual(self.x.settled_rect(overlay["hwnd"]), rect)
+        described = self.probe.fields("describe", overlay["hwnd"])
+        exstyle = int(described["exstyle"], 16)
+        for bit in (WS_EX_TOPMOST, WS_EX_LAYERED, WS_EX_TRANSPARENT):
+            self.assertTrue(exstyle & bit, hex(bit))
+        self.assertEqual(described["layered"], "0xff8800,100,3")
+        self.assertEqual(described["visible"], "1")
+        self.assertTrue(program.running())
+        self.assertEqual(len(wait_for(self.tray_icons, 30) or []), 1, "one notification icon")
+
+    def end_by_icon(self, program):
+        icons = wait_for(self.tray_icons, 30)
+        self.assertEqual(len(icons or []), 1, "one notification icon")
+        self.x.click(*icons[0], repeat=2)
+        self.assertEqual(program.wait(60), 0, "a left double-click ends the program")
+
+
+class SeveralMonitors(MonitorTest):
+    """The watermark on a monitor beside or above the primary: its place is in
+    virtual-screen coordinates, and the text stands there at its size."""
+
+    cases = [(RIGHT, 2100, 300), (LEFT, -1000, 200), (ABOVE, 300, -800)]
+
+    def test_the_watermark_stands_on_the_monitor_its_place_is_on(self):
+        for layout, x, y in self.cases:
+            with self.subTest(layout=layout):
+                self.lay_out(layout)
+                program, window, _ = self.open_settings()
+                left, top, width, height = (int(v) for v in window["rect"].split(","))
+                self.assertEqual((left, top), ((PRIMARY.width - width) // 2,
+                                               (PRIMARY.height - height) // 2),
+                                 "the settings window is centred on the primary monitor")
+                overlay = self.add(window, [(4, str(x)), (1, str(y))])
+                self.assert_standing(program, overlay, f"{x},{y},1920,1080")
+                self.assertTrue(self.text_shows(x, y), "the text stands at its place")
+                self.assertNotIn(KEY_COLOUR, self.x_pixels(x, y, 240, 48), "the key is a hole")
+                self.end_by_icon(program)
+
+
+class SeveralMonitorsAt150Percent(SeveralMonitors):
+    dpi = 144
+    cases = [(RIGHT, 2100, 300)]
+
+
+if __name__ == "__main__":
+    unittest.main()
