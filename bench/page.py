@@ -6,7 +6,7 @@ page's own."""
 
 import re
 
-from measure import KIB, MB, SUBJECTS
+from measure import KIB, MB, SUBJECTS, Screen
 
 EXE_LIMIT = 400 * KIB
 
@@ -194,7 +194,19 @@ def run_block(saved, sizes, results):
 {facts.get('load_at_start', '–')}, at the end {facts['load']} (other work shares the machine: times are medians of {repeat} runs, the
 programs' runs alternating, start-up the median of {starts} starts, {starts - repeat} of them
 ended as soon as the window showed; the idle span {saved['idle']:g} s). Every exit was
-{'by the tray icon' if clean else 'by the tray icon, except runs that had to be killed'}."""
+{'by the tray icon' if clean else 'by the tray icon, except runs that had to be killed'}.{again_note(saved)}"""
+
+
+def again_note(saved):
+    """When screens of the run were measured again, with the same executables."""
+    notes = []
+    for again in saved.get("again", []):
+        screens = ", ".join(Screen.parse(key).label for key in again["screens"])
+        facts = again["facts"]
+        notes.append(f"\n{screens} measured again {facts['date']} with the same executables "
+                     f"(`--again`; load average at the start {facts.get('load_at_start', '–')}, "
+                     f"at the end {facts['load']}).")
+    return "".join(notes)
 
 
 def memory_block(results, sizes):
@@ -230,7 +242,7 @@ def blocks(saved, sizes, results, before):
         "run": run_block(saved, sizes, results),
         "targets": table(("target", "measured", "verdict"), targets(results, sizes, exes)),
         "figures": table(FIGURE_HEADER, figures_rows(results, sizes)),
-        "before-after": before_after_block(before, results, sizes),
+        "compared": before_after_block(before, results, sizes),
         "executables": table(("file", "bytes", "size"), exe_rows),
         "memory": memory_block(results, sizes),
     }

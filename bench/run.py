@@ -55,6 +55,9 @@ def arguments():
     parser.add_argument("--no-build", action="store_true", help="use the executables as built")
     parser.add_argument("--report-only", action="store_true",
                         help="rewrite the page's tables and the plot from the last run's figures")
+    parser.add_argument("--again", action="store_true",
+                        help="measure the given screens again, with the executables as built, "
+                        "and keep the last run's figures of the others")
     return parser.parse_args()
 
 
@@ -115,6 +118,13 @@ def measure_all(args):
                 facts=dict(machine_facts(), load_at_start=load_at_start), results=results)
 
 
+def measured_again(last, again):
+    """The last run's figures with those of the screens measured again in
+    their place, and a note of when that was."""
+    notes = last.get("again", []) + [dict(screens=list(again["results"]), facts=again["facts"])]
+    return dict(last, results=dict(last["results"], **again["results"]), again=notes)
+
+
 def by_screen(saved):
     """A saved run's figures keyed by screen."""
     return {Screen.parse(key): figures for key, figures in saved["results"].items()}
@@ -142,9 +152,11 @@ def main():
     if args.report_only:
         saved = json.loads(RESULTS.read_text())
     else:
-        if not args.no_build:
+        if not args.no_build and not args.again:
             build()
         saved = measure_all(args)
+        if args.again:
+            saved = measured_again(json.loads(RESULTS.read_text()), saved)
         RESULTS.write_text(json.dumps(saved, indent=1))
     results = by_screen(saved)
     sizes = list(results)
