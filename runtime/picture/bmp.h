@@ -53,6 +53,7 @@ struct PixelRect {
     int y;
     int width;
     int height;
+    bool operator==(const PixelRect&) const = default;
 };
 
 // Where a centred background picture lands: at natural size when it fits both

@@ -2,6 +2,7 @@
 
 #include "runtime/picture/bmp.h"
 #include "runtime/picture/picture.h"
+#include "tests/unit/pixel_rect.h"
 
 #include <cstring>
 #include <utility>
@@ -159,10 +160,7 @@ TEST(CentredPicture, NaturalSizeWhenItFitsElseShrunkByOneFactor) {
     };
     for (const Case& c : cases) {
         const rt::PixelRect at = rt::CentredPicture(c.pictureWidth, c.pictureHeight, 300, 200);
-        EXPECT_EQ(at.x, c.placed.x) << c.what;
-        EXPECT_EQ(at.y, c.placed.y) << c.what;
-        EXPECT_EQ(at.width, c.placed.width) << c.what;
-        EXPECT_EQ(at.height, c.placed.height) << c.what;
+        EXPECT_EQ(at, c.placed) << c.what;
     }
 }
 
@@ -188,10 +186,7 @@ TEST(ScaledPart, WherePartOfAPictureLandsInATarget) {
     };
     for (const Case& c : cases) {
         const rt::PixelRect at = rt::ScaledPart(c.part, c.whole, c.target);
-        EXPECT_EQ(at.x, c.placed.x) << c.what;
-        EXPECT_EQ(at.y, c.placed.y) << c.what;
-        EXPECT_EQ(at.width, c.placed.width) << c.what;
-        EXPECT_EQ(at.height, c.placed.height) << c.what;
+        EXPECT_EQ(at, c.placed) << c.what;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "runtime/controls/text_layout.h"
 #include "runtime/system/mul_div.h"
+#include "tests/unit/pixel_rect.h"
 
 #include <array>
 #include <initializer_list>
@@ -117,10 +118,7 @@ TEST(InkedArea, TheLinesCellsGrownByTheirHeightsWithinTheCanvas) {
     };
     for (const Case& c : cases) {
         const rt::PixelRect area = rt::InkedArea(c.lines, c.x, 1000, 500);
-        EXPECT_EQ(area.x, c.area.x) << c.what;
-        EXPECT_EQ(area.y, c.area.y) << c.what;
-        EXPECT_EQ(area.width, c.area.width) << c.what;
-        EXPECT_EQ(area.height, c.area.height) << c.what;
+        EXPECT_EQ(area, c.area) << c.what;
     }
 }
 
