@@ -44,7 +44,8 @@ class Subject:
     # Keys typed into the settings window before Add, outside every clock.
     preparation: tuple
     # Whether its idle cost is measured: the bare reference only shows what the
-    # texts and themes cost at start and after Add.
+    # texts and themes cost at start and after Add, the pictureless one what a
+    # screen-sized colour-keyed window costs at Add without any picture.
     idles: bool = True
 
 
@@ -57,6 +58,8 @@ SUBJECTS = [
     Subject("Reference", BUILD / "bench" / "reference.exe", "Reference", ()),
     Subject("Bare reference", BUILD / "bench" / "bare-reference.exe", "Bare reference", (),
             idles=False),
+    Subject("Pictureless reference", BUILD / "bench" / "pictureless-reference.exe",
+            "Pictureless reference", (), idles=False),
 ]
 
 

@@ -49,6 +49,9 @@ def smallest_of_scale(screens, screen):
 def targets(results, screens, exes):
     rows = []
     program, reference = SUBJECTS[0].name, SUBJECTS[1].name
+    # Beside each Add target, what a screen-sized colour-keyed window painted
+    # by a fill alone spends: the part of Add that is the window system's.
+    floor = SUBJECTS[3].name
     for screen in screens:
         p, r = results[screen][program], results[screen][reference]
         ratio = p["start_ms"] / r["start_ms"]
@@ -62,17 +65,23 @@ def targets(results, screens, exes):
             continue
         p, b = results[screen][program], results[base][program]
         ratio = p["add_ms"] / b["add_ms"]
+        f, fb = results[screen][floor], results[base][floor]
         rows.append((f"Add within 1.2x the Add at {base[0]}x{base[1]}, {screen.label}",
-                     f"{ratio:.2f}x ({p['add_ms']:.0f} ms)", verdict(ratio <= 1.2)))
+                     f"{ratio:.2f}x ({p['add_ms']:.0f} ms); pictureless reference "
+                     f"{f['add_ms'] / fb['add_ms']:.2f}x ({f['add_ms']:.0f} ms)",
+                     verdict(ratio <= 1.2)))
     for screen in screens:
         base = smallest_of_scale(screens, screen)
         if screen == base:
             continue
         p, b = results[screen][program], results[base][program]
         grown = p["add_cpu_ms"] - b["add_cpu_ms"]
+        f, fb = results[screen][floor], results[base][floor]
         rows.append((f"Add CPU (the program's own) at most 10 ms above the Add CPU at "
                      f"{base[0]}x{base[1]}, {screen.label}",
-                     f"{p['add_cpu_ms']:.0f} ms ({grown:+.0f})", verdict(grown <= 10)))
+                     f"{p['add_cpu_ms']:.0f} ms ({grown:+.0f}); pictureless reference "
+                     f"{f['add_cpu_ms']:.0f} ms ({f['add_cpu_ms'] - fb['add_cpu_ms']:+.0f})",
+                     verdict(grown <= 10)))
     for screen in screens:
         base = smallest_of_scale(screens, screen)
         if screen == base:
@@ -89,8 +98,11 @@ def targets(results, screens, exes):
         memory, add = p["settled_mb"] / r["settled_mb"], p["add_ms"] / r["add_ms"]
         rows.append((f"settled memory at most 0.7x the reference, {screen.label}",
                      f"{memory:.2f}x ({p['settled_mb']:.1f} MB)", verdict(memory <= 0.7)))
+        f = results[screen][floor]
         rows.append((f"Add at most 0.5x the reference, {screen.label}",
-                     f"{add:.2f}x ({p['add_ms']:.0f} ms)", verdict(add <= 0.5)))
+                     f"{add:.2f}x ({p['add_ms']:.0f} ms); pictureless reference "
+                     f"{f['add_ms'] / r['add_ms']:.2f}x ({f['add_ms']:.0f} ms)",
+                     verdict(add <= 0.5)))
     for screen in screens:
         p = results[screen][program]
         above = (p["peak_mb"] - p["settled_mb"]) / picture_mb(screen)

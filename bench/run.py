@@ -73,7 +73,8 @@ def build_tree(tree, toolchain, *targets):
 def build():
     # The programs run under 64-bit Wine; the shipped 32-bit exe is built only
     # to be weighed.
-    build_tree(BUILD, "mingw-x86_64.cmake", "Veltrani", "reference", "bare-reference", "probe")
+    build_tree(BUILD, "mingw-x86_64.cmake", "Veltrani", "reference", "bare-reference",
+               "pictureless-reference", "probe")
     build_tree(SHIPPED.parent, "mingw-i686.cmake", "Veltrani")
 
 
@@ -105,7 +106,8 @@ def measure_all(args):
     exes = {"Veltrani.exe (i686, shipped)": file_size(SHIPPED),
             "Veltrani.exe (x86_64, measured)": file_size(BUILD / "Veltrani.exe"),
             "reference.exe (x86_64)": file_size(SUBJECTS[1].exe),
-            "bare-reference.exe (x86_64)": file_size(SUBJECTS[2].exe)}
+            "bare-reference.exe (x86_64)": file_size(SUBJECTS[2].exe),
+            "pictureless-reference.exe (x86_64)": file_size(SUBJECTS[3].exe)}
     results = {}
     load_at_start = load_average()
     for screen in screens:

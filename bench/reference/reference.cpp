@@ -8,7 +8,10 @@
 //
 // Built with BARE_REFERENCE it leaves out what the texts and the themes cost:
 // an English caption, no texts, and (linked without the manifest) the
-// window system's own controls.
+// window system's own controls. Built with PICTURELESS_REFERENCE it keeps no
+// picture: the overlay's paint fills the key colour and draws the text
+// straight onto the window, the least that any screen-sized colour-keyed
+// window can cost, so what it still spends at Add is the window system's.
 #include <windows.h>
 
 #include <shellapi.h>
@@ -22,12 +25,16 @@ constexpr int FontPoints = 25;
 constexpr wchar_t Text[] = L"K7MQ:Qorvath";
 constexpr UINT TrayMessage = WM_APP + 1;
 constexpr int AddId = 1;
-#ifdef BARE_REFERENCE
+#if defined(BARE_REFERENCE)
 constexpr wchar_t Title[] = L"Bare reference";
 constexpr wchar_t AddCaption[] = L"Add";
 constexpr wchar_t Texts[] = L"";
 #else
+#ifdef PICTURELESS_REFERENCE
+constexpr wchar_t Title[] = L"Pictureless reference";
+#else
 constexpr wchar_t Title[] = L"Reference";
+#endif
 constexpr wchar_t AddCaption[] = L"添加";
 // Every distinct Chinese glyph the window shows costs memory under any
 // implementation (the font file's pages, the glyph caches), so the reference
@@ -43,12 +50,41 @@ constexpr wchar_t Texts[] =
 #endif
 
 HWND g_button = nullptr;
+HWND g_overlay = nullptr;
+HFONT g_font = nullptr;
+NOTIFYICONDATAW g_tray{};
+
+HFONT CreateTextFont(HDC dc) {
+    const int pixels = -MulDiv(FontPoints, GetDeviceCaps(dc, LOGPIXELSY), 72);
+    return CreateFontW(pixels, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, PROOF_QUALITY, DEFAULT_PITCH,
+                       L"Tahoma");
+}
+
+void DrawWatermarkText(HDC dc) {
+    SelectObject(dc, g_font);
+    SetTextColor(dc, TextColor);
+    SetBkMode(dc, TRANSPARENT);
+    TextOutW(dc, 0, 0, Text, lstrlenW(Text));
+}
+
+#ifdef PICTURELESS_REFERENCE
+bool Prepare(int, int) {
+    return true;
+}
+
+void Paint(HDC dc, const RECT& area) {
+    HBRUSH key = CreateSolidBrush(KeyColor);
+    FillRect(dc, &area, key);
+    DeleteObject(key);
+    DrawWatermarkText(dc);
+}
+#else
 // The watermark stays selected in a memory DC for the life of the overlay, so
 // a repaint is one blit and nothing is drawn twice.
 HDC g_picture = nullptr;
-NOTIFYICONDATAW g_tray{};
 
-HDC DrawPicture(int width, int height) {
+bool Prepare(int width, int height) {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = width;
@@ -59,32 +95,29 @@ HDC DrawPicture(int width, int height) {
     void* bits = nullptr;
     HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     if (bitmap == nullptr) {
-        return nullptr;
+        return false;
     }
-    HDC dc = CreateCompatibleDC(nullptr);
-    SelectObject(dc, bitmap);
+    g_picture = CreateCompatibleDC(nullptr);
+    SelectObject(g_picture, bitmap);
     const RECT all{0, 0, width, height};
     HBRUSH key = CreateSolidBrush(KeyColor);
-    FillRect(dc, &all, key);
+    FillRect(g_picture, &all, key);
     DeleteObject(key);
-    const int pixels = -MulDiv(FontPoints, GetDeviceCaps(dc, LOGPIXELSY), 72);
-    SelectObject(dc, CreateFontW(pixels, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                                 OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, PROOF_QUALITY,
-                                 DEFAULT_PITCH, L"Tahoma"));
-    SetTextColor(dc, TextColor);
-    SetBkMode(dc, TRANSPARENT);
-    TextOutW(dc, 0, 0, Text, lstrlenW(Text));
-    return dc;
+    DrawWatermarkText(g_picture);
+    return true;
 }
+
+void Paint(HDC dc, const RECT& area) {
+    BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, g_picture,
+           area.left, area.top, SRCCOPY);
+}
+#endif
 
 LRESULT CALLBACK OverlayProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_PAINT: {
         PAINTSTRUCT paint;
-        HDC dc = BeginPaint(window, &paint);
-        const RECT& area = paint.rcPaint;
-        BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, g_picture,
-               area.left, area.top, SRCCOPY);
+        Paint(BeginPaint(window, &paint), paint.rcPaint);
         EndPaint(window, &paint);
         return 0;
     }
@@ -105,13 +138,16 @@ LRESULT CALLBACK OverlayProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
 void ShowOverlay(HWND settings) {
     const int width = GetSystemMetrics(SM_CXSCREEN);
     const int height = GetSystemMetrics(SM_CYSCREEN);
-    g_picture = DrawPicture(width, height);
-    if (g_picture == nullptr) {
+    HDC screen = GetDC(nullptr);
+    g_font = CreateTextFont(screen);
+    ReleaseDC(nullptr, screen);
+    if (!Prepare(width, height)) {
         return;
     }
     HWND overlay = CreateWindowExW(
         WS_EX_LAYERED | WS_EX_TRANSPARENT | WS_EX_TOPMOST | WS_EX_TOOLWINDOW, L"ReferenceOverlay",
         L"", WS_POPUP, 0, 0, width, height, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    g_overlay = overlay;
     SetLayeredWindowAttributes(overlay, KeyColor, Alpha, LWA_COLORKEY | LWA_ALPHA);
     g_tray.cbSize = sizeof g_tray;
     g_tray.hWnd = overlay;
@@ -139,7 +175,7 @@ LRESULT CALLBACK SettingsProc(HWND window, UINT message, WPARAM wParam, LPARAM l
         }
         return 0;
     case WM_DESTROY:
-        if (g_picture == nullptr) {
+        if (g_overlay == nullptr) {
             PostQuitMessage(0);
         }
         return 0;
