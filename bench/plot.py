@@ -7,7 +7,7 @@ import subprocess
 
 PANEL_W, PANEL_H = 430, 320
 HEIGHT = 460
-COLOURS = ["#1f5fbf", "#d9731a", "#2e8b3a", "#9b2fae"]
+COLOURS = ["#1f5fbf", "#d9731a", "#2e8b3a", "#9b2fae", "#7a7a7a"]
 
 
 def _nice_ceiling(value):
