@@ -9,9 +9,9 @@ the evidence: where the icon was docked, which X window lay under the
 pointer, and which mouse messages Wine's notification area relayed to the
 program (its systray trace). A screen of two monitors, WxH+WxH, is a primary
 monitor with a second one right of it, on Xorg's dummy driver; there every
-cycle puts the watermark on the second monitor. A double-click whose clicks the machine's load
-kept apart for longer than the double-click time is sent again, and the
-count of those is printed with each cycle and in the summary.
+cycle puts the watermark on the second monitor. A double-click whose clicks
+the machine's load kept apart for longer than the double-click time is sent
+again, and the count of those is printed with each cycle and in the summary.
 
     python3 bench/soak.py --cycles 100 [--screens 1920x1080@96,1366x768+1280x1024@144]
                           [--build build/win32]

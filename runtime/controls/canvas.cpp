@@ -23,11 +23,12 @@ namespace {
 constexpr wchar_t CanvasClass[] = L"WatermarkCanvas";
 
 // A 24-bit bottom-up DIB section that holds the part of the canvas that
-// drawing can reach, `area`, its DC drawing in the canvas's own coordinates. Its memory holds a
-// whole BMP file: a spare row or two below the picture, lowest in memory, takes the headers, so
-// that taking a picture hands the memory over instead of copying the pixels. The section lives as
-// long as the surface or a picture handed out of it. A surface handed over
-// is never drawn on again; the next drawing goes to a copy of it.
+// drawing can reach, `area`, its DC drawing in the canvas's own coordinates.
+// Its memory holds a whole BMP file: a spare row or two below the picture,
+// lowest in memory, takes the headers, so that taking a picture hands the
+// memory over instead of copying the pixels. The section lives as long as
+// the surface or a picture handed out of it. A surface handed over is never
+// drawn on again; the next drawing goes to a copy of it.
 struct Surface {
     UniqueDc dc;
     SharedBitmap bitmap;

@@ -1,7 +1,6 @@
 """The watermark on a desktop of several monitors, on a real X server whose
 monitors the tests lay out (monitors.py)."""
 
-import subprocess
 import unittest
 
 from harness import X, Probe, wait_for
@@ -55,11 +54,7 @@ class MonitorTest(OverlayDriver):
 
     def x_pixels(self, x, y, w, h):
         """The colours the X server shows in a rectangle of the virtual screen."""
-        rx, ry = self.session.to_root(x, y)
-        out = subprocess.run(["import", "-window", "root", "-crop", f"{w}x{h}+{rx}+{ry}",
-                              "-depth", "8", "rgb:-"], env=self.session.env,
-                             stdin=subprocess.DEVNULL, capture_output=True, timeout=60,
-                             check=True).stdout
+        out = self.session.root_pixels(*self.session.to_root(x, y), w, h)
         return {tuple(out[i:i + 3]) for i in range(0, len(out), 3)}
 
     def assert_standing(self, program, overlay, rect):

@@ -205,6 +205,14 @@ class Session:
         """A virtual-screen point in X root coordinates."""
         return x + self.origin[0], y + self.origin[1]
 
+    def root_pixels(self, x=None, y=None, w=None, h=None):
+        """What the X server shows of its root window, as RGB bytes row by
+        row: all of it, or the rectangle at root (x, y) of w by h pixels."""
+        crop = [] if x is None else ["-crop", f"{w}x{h}+{x}+{y}"]
+        return subprocess.run(["import", "-window", "root", *crop, "-depth", "8", "rgb:-"],
+                              env=self.env, stdin=subprocess.DEVNULL, capture_output=True,
+                              check=True, timeout=60).stdout
+
     def traced_env(self):
         """The environment of a Wine process that may start the desktop and
         its notification area: with the systray trace on when it is wanted."""

@@ -2,7 +2,6 @@
 and 4K screens run at: 125, 150 and 200 %, each held against the same
 program at 100 %."""
 
-import subprocess
 import unittest
 
 from harness import SETTINGS_TITLE, Probe, Program, X, SessionTest, wait_for
@@ -23,9 +22,7 @@ def inked_rows(session):
     a compositor its see-through background is a hole to the black root."""
     x, y = TEXT_AT
     w, h = TEXT_AREA
-    pixels = subprocess.run(["import", "-window", "root", "-crop", f"{w}x{h}+{x}+{y}", "-depth",
-                             "8", "rgb:-"], env=session.env, stdin=subprocess.DEVNULL,
-                            capture_output=True, check=True, timeout=60).stdout
+    pixels = session.root_pixels(x, y, w, h)
     return [row for row in range(h) if any(pixels[row * w * 3:(row + 1) * w * 3])]
 
 

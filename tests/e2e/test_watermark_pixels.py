@@ -71,9 +71,7 @@ def screen(session):
     """The screen's pixels as RGB bytes, row by row, the tray host's corner
     black."""
     width = session.width
-    rgb = bytearray(subprocess.run(["import", "-window", "root", "-depth", "8", "rgb:-"],
-                                   env=session.env, stdin=subprocess.DEVNULL, capture_output=True,
-                                   check=True, timeout=60).stdout)
+    rgb = bytearray(session.root_pixels())
     tx, ty, tw, th = session.tray_area()
     for row in range(ty, ty + th):
         start = (row * width + tx) * 3
