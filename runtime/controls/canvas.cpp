@@ -55,6 +55,7 @@ struct CanvasState {
     LOGFONTW logFont{};
     UniqueFont font; // none until the size changes: the stock GUI font is used
     std::unique_ptr<Surface> surface;
+    PixelRect text{}; // where the lines drawn so far stand
 };
 
 CanvasState* StateOf(HWND canvas) {
@@ -249,6 +250,10 @@ void WriteCanvasText(HWND canvas, int x, int y, std::string_view text) {
     if (area.width == 0) {
         return; // none of it would show
     }
+    const PixelRect cells = TextArea(lines, x, client.cx, client.cy);
+    if (cells.width > 0) {
+        state->text = state->text.width > 0 ? Union(state->text, cells) : cells;
+    }
     HDC dc = SurfaceCovering(*state, area)->dc.get();
     SelectedObject selected(dc, font);
     SetTextColor(dc, state->textColor);
@@ -277,13 +282,16 @@ Picture TakeCanvasPicture(HWND canvas, int width, int height) {
         return {};
     }
     Picture picture;
-    picture.frame = Picture::Frame{*size, 0, 0, state->background};
+    const PictureSize whole{client.cx, client.cy};
+    const PixelRect target{0, 0, size->width, size->height};
+    picture.frame = Picture::Frame{*size, 0, 0, state->background,
+                                   state->text.width > 0 ? ScaledPart(state->text, whole, target)
+                                                         : PixelRect{}};
     Surface* surface = state->surface.get();
     if (surface == nullptr) {
         return picture; // nothing drawn: every pixel is the background
     }
-    const PixelRect part = ScaledPart(surface->area, PictureSize{client.cx, client.cy},
-                                      PixelRect{0, 0, size->width, size->height});
+    const PixelRect part = ScaledPart(surface->area, whole, target);
     picture.frame->partX = part.x;
     picture.frame->partY = part.y;
     if (part.width == surface->area.width && part.height == surface->area.height) {

@@ -54,19 +54,24 @@ std::vector<PlacedLine> PlaceLines(std::string_view text, int top,
     return placed;
 }
 
-PixelRect InkedArea(const std::vector<PlacedLine>& lines, int x, int canvasWidth,
-                    int canvasHeight) {
+namespace {
+
+// The union of the lines' cells, each grown by its height times `grow` on
+// every side, cut to the canvas.
+PixelRect CellsOnCanvas(const std::vector<PlacedLine>& lines, int x, int canvasWidth,
+                        int canvasHeight, int grow) {
     std::int64_t left = canvasWidth;
     std::int64_t top = canvasHeight;
     std::int64_t right = 0;
     std::int64_t bottom = 0;
     for (const PlacedLine& line : lines) {
-        const std::int64_t margin = std::max(line.extent.height, 0);
+        const std::int64_t height = std::max(line.extent.height, 0);
+        const std::int64_t margin = height * grow;
         const std::int64_t l = std::max<std::int64_t>(x - margin, 0);
         const std::int64_t t = std::max<std::int64_t>(line.y - margin, 0);
         const std::int64_t r = std::min<std::int64_t>(
             x + std::int64_t{std::max(line.extent.width, 0)} + margin, canvasWidth);
-        const std::int64_t b = std::min<std::int64_t>(line.y + 2 * margin, canvasHeight);
+        const std::int64_t b = std::min<std::int64_t>(line.y + height + margin, canvasHeight);
         if (l < r && t < b) {
             left = std::min(left, l);
             top = std::min(top, t);
@@ -79,6 +84,17 @@ PixelRect InkedArea(const std::vector<PlacedLine>& lines, int x, int canvasWidth
     }
     return PixelRect{static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
                      static_cast<int>(bottom - top)};
+}
+
+} // namespace
+
+PixelRect InkedArea(const std::vector<PlacedLine>& lines, int x, int canvasWidth,
+                    int canvasHeight) {
+    return CellsOnCanvas(lines, x, canvasWidth, canvasHeight, 1);
+}
+
+PixelRect TextArea(const std::vector<PlacedLine>& lines, int x, int canvasWidth, int canvasHeight) {
+    return CellsOnCanvas(lines, x, canvasWidth, canvasHeight, 0);
 }
 
 int CanvasFontHeight(int points, int pixelsPerInch) {

@@ -46,6 +46,12 @@ std::vector<PlacedLine> PlaceLines(std::string_view text, int top,
 // that far, all cut to the canvas. Empty when none of it lies on the canvas.
 PixelRect InkedArea(const std::vector<PlacedLine>& lines, int x, int canvasWidth, int canvasHeight);
 
+// Where lines drawn from x stand on a canvas of the given size: their cells,
+// the union of them cut to the canvas. This is the text that a user sees,
+// which decides where it can be seen. Empty when none of it lies on the
+// canvas.
+PixelRect TextArea(const std::vector<PlacedLine>& lines, int x, int canvasWidth, int canvasHeight);
+
 // The logical-font height for a canvas font size in points at a screen's
 // vertical resolution; negative sizes count as 0 (the face's default height).
 int CanvasFontHeight(int points, int pixelsPerInch);

@@ -92,6 +92,13 @@ const Background::Decoded* Background::Decode() {
     return &*decoded_;
 }
 
+std::optional<PixelRect> Background::TextArea() const {
+    if (!picture_.frame) {
+        return std::nullopt;
+    }
+    return picture_.frame->text;
+}
+
 void Background::Paint(HDC dc, const RECT& area, SIZE client, PictureMode mode, Color color) {
     const Decoded* picture = Decode();
     if (picture == nullptr) {

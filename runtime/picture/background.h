@@ -23,6 +23,11 @@ class Background {
 
     void Paint(HDC dc, const RECT& area, SIZE client, PictureMode mode, Color color);
 
+    // Where the picture's text stands in the client area: an empty
+    // rectangle for a picture without text; none without a picture of a
+    // part of the whole, or without a picture at all.
+    std::optional<PixelRect> TextArea() const;
+
     // The decoded picture: the whole picture's size, the file's pixels and
     // where they lie in it, and the colour of the rest, if any.
     struct Decoded {

@@ -17,6 +17,9 @@ struct Picture {
         int partX = 0;    // where the file's top-left pixel lies in it
         int partY = 0;
         Color rest = 0; // every pixel that the file does not cover
+        // Where the text stands in the whole picture: the cells of its
+        // lines, which the user sees. Empty for a picture without text.
+        PixelRect text{};
     };
 
     ByteString file;            // empty: no pixel differs from the rest

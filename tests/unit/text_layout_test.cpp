@@ -122,6 +122,32 @@ TEST(InkedArea, TheLinesCellsGrownByTheirHeightsWithinTheCanvas) {
     }
 }
 
+TEST(TextArea, TheLinesCellsWithinTheCanvas) {
+    struct Case {
+        const char* what;
+        std::vector<rt::PlacedLine> lines;
+        int x;
+        rt::PixelRect area; // on a 1000 x 500 canvas
+    };
+    const Case cases[] = {
+        {"one line at the origin", Placed({{0, 200, 30}}), 0, {0, 0, 200, 30}},
+        {"two lines, the wider below",
+         Placed({{100, 200, 30}, {132, 400, 40}}),
+         50,
+         {50, 100, 400, 72}},
+        {"past the right and bottom edges", Placed({{480, 2000, 30}}), 900, {900, 480, 100, 20}},
+        {"left of the canvas, reaching in", Placed({{0, 200, 30}}), -190, {0, 0, 10, 30}},
+        {"left of the canvas, its ink reaching in but not its cell",
+         Placed({{0, 200, 30}}),
+         -220,
+         {0, 0, 0, 0}},
+        {"no lines", Placed({}), 0, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(rt::TextArea(c.lines, c.x, 1000, 500), c.area) << c.what;
+    }
+}
+
 TEST(CanvasFont, HeightFromPointsAndResolution) {
     EXPECT_EQ(rt::CanvasFontHeight(25, 96), -33);
     EXPECT_EQ(rt::CanvasFontHeight(25, 120), -42);

@@ -281,6 +281,14 @@ TEST_F(ScreenSizedCanvasTest, StoresTheTextsExtentAloneWithEveryInkedPixelInside
         EXPECT_TRUE(right == 3839 || inkless(right, part.y, right, bottom)) << "right edge";
         EXPECT_TRUE(bottom == 2159 || inkless(part.x, bottom, right, bottom)) << "bottom edge";
         EXPECT_FALSE(inkless(part.x, part.y, right, bottom)) << "the text is drawn";
+        // Where the text stands, which decides where it can be seen: from
+        // its first cell, within the part.
+        const rt::PixelRect text = picture.frame->text;
+        EXPECT_EQ(text.x, c.x);
+        EXPECT_EQ(text.y, c.y);
+        EXPECT_TRUE(text.width > 0 && text.height > 0);
+        EXPECT_TRUE(part.x <= text.x && text.x + text.width <= part.x + part.width &&
+                    part.y <= text.y && text.y + text.height <= part.y + part.height);
     }
 }
 
@@ -293,6 +301,7 @@ TEST_F(ScreenSizedCanvasTest, TextWhollyOffTheCanvasStoresNothing) {
     ASSERT_TRUE(picture.frame.has_value());
     EXPECT_EQ(picture.frame->size.width, 3840);
     EXPECT_EQ(picture.frame->size.height, 2160);
+    EXPECT_EQ(picture.frame->text.width, 0) << "no text stands on the canvas";
 }
 
 } // namespace
