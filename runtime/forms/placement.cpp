@@ -4,11 +4,17 @@
 
 #include "runtime/forms/topmost.h"
 #include "runtime/forms/window.h"
+#include "runtime/system/messages.h"
 #include "runtime/system/wine.h"
 
 namespace rt {
 
 namespace {
+
+WindowSystem TheWindowSystem() {
+    const bool wine = RunningUnderWine();
+    return {.windowManager = wine, .announcesDisplayChanges = !wine};
+}
 
 ScreenBox BoxOf(const RECT& rect) {
     return {rect.left, rect.top, rect.right, rect.bottom};
@@ -25,9 +31,9 @@ BOOL CALLBACK AddMonitor(HMONITOR, HDC, LPRECT rect, LPARAM list) {
     return TRUE;
 }
 
-// The monitors as the system has them now. No monitor handle is kept from
-// one look to the next: a display change makes them stale.
-std::vector<ScreenBox> Monitors() {
+// No monitor handle is kept from one look to the next: a display change
+// makes them stale.
+std::vector<ScreenBox> SystemMonitors() {
     std::vector<ScreenBox> monitors;
     EnumDisplayMonitors(nullptr, nullptr, AddMonitor, reinterpret_cast<LPARAM>(&monitors));
     std::sort(monitors.begin(), monitors.end(), [](const ScreenBox& a, const ScreenBox& b) {
@@ -36,24 +42,35 @@ std::vector<ScreenBox> Monitors() {
     return monitors;
 }
 
+// What the user sees of the window, from its top-left corner: the text of
+// its background picture, or where the text would start when it has none.
+// A window without such a picture shows its background everywhere.
+ScreenBox TextOf(const Window& window) {
+    RECT client{};
+    GetClientRect(window.hwnd, &client);
+    MapWindowPoints(window.hwnd, HWND_DESKTOP, reinterpret_cast<POINT*>(&client), 2);
+    const RECT outer = WindowRect(window.hwnd);
+    const int dx = client.left - outer.left;
+    const int dy = client.top - outer.top;
+    const std::optional<PixelRect> text = window.background.TextArea();
+    if (!text) {
+        return {0, 0, outer.right - outer.left, outer.bottom - outer.top};
+    }
+    if (text->width <= 0 || text->height <= 0) {
+        return {dx, dy, dx + 1, dy + 1};
+    }
+    return {dx + text->x, dy + text->y, dx + text->x + text->width, dy + text->y + text->height};
+}
+
+bool Minimised(const Window& window) {
+    return IsIconic(window.hwnd) != FALSE;
+}
+
 bool AwayFromPlace(const Window& window) {
     const Placement& placement = window.placement;
-    const RECT now = WindowRect(window.hwnd);
-    return IsIconic(window.hwnd) || placement.hiddenBySystem || placement.mayBeElsewhere ||
-           !EqualRect(&*placement.own, &now);
-}
-
-void LookLater(Window& window) {
-    SetTimer(window.hwnd, DisplaySettleTimer, NextLookDelay(window.placement.looks++), nullptr);
-}
-
-// Looks at the monitors after a wait, anew.
-void StartSettling(Window& window) {
-    Placement& placement = window.placement;
-    placement.monitorsSeen = Monitors();
-    placement.settling = true;
-    placement.looks = 0;
-    LookLater(window);
+    const ScreenBox now = BoxOf(WindowRect(window.hwnd));
+    return Minimised(window) || placement.hiddenBySystem || placement.mayBeElsewhere ||
+           (now != BoxOf(*placement.own) && now != placement.conceded);
 }
 
 void StopSettling(Window& window) {
@@ -61,16 +78,37 @@ void StopSettling(Window& window) {
     window.placement.settling = false;
 }
 
-// Asks for the window's place. Under Wine the window is placed even where
-// Wine believes it is there already: Wine 8 takes no notice of a window
-// manager's move that it was told to refuse, and only a changed frame makes
-// it send the place to the X server again. Windows needs no such nudge.
-void Nudge(Window& window) {
-    const RECT place = *window.placement.own;
-    const UINT frame = RunningUnderWine() ? SWP_FRAMECHANGED : 0;
-    WritePlacement(window, place.left, place.top, place.right - place.left,
-                   place.bottom - place.top,
-                   SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER | frame);
+void LookLater(Window& window) {
+    if (const std::optional<unsigned> wait = window.placement.looks.Next()) {
+        SetTimer(window.hwnd, DisplaySettleTimer, *wait, nullptr);
+    } else {
+        StopSettling(window);
+    }
+}
+
+// Looks at the monitors after a wait, anew.
+void StartSettling(Window& window) {
+    Placement& placement = window.placement;
+    placement.monitorsSeen = CurrentMonitors();
+    placement.settling = true;
+    placement.looks.Reset();
+    LookLater(window);
+}
+
+// Moves the window as the program without making the rectangle its own
+// place. Under Wine the window is placed even where Wine believes it is
+// there already: Wine 8 takes no notice of a window manager's move that it
+// was told to refuse, and only a changed frame makes it send the place to
+// the X server again. Windows needs no such nudge.
+void Nudge(Window& window, const ScreenBox& to) {
+    Placement& placement = window.placement;
+    const UINT frame = CurrentWindowSystem().windowManager ? SWP_FRAMECHANGED : 0;
+    placement.writing = true;
+    SetWindowPos(window.hwnd, nullptr, to.left, to.top, to.right - to.left, to.bottom - to.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER | frame);
+    placement.writing = false;
+    placement.mayBeElsewhere = false;
+    placement.refused.reset();
 }
 
 // Shows the window again without taking the activation. A minimised window
@@ -88,30 +126,43 @@ void ShowAgain(Window& window, int command) {
     WriteVisibility(window, command);
 }
 
-// Back at its place, shown and on top, without taking the activation: the
-// user is working in another window.
-void PutBack(Window& window) {
-    Placement& placement = window.placement;
-    if (IsIconic(window.hwnd)) {
+// At `to`, shown and on top, without taking the activation: the user is
+// working in another window.
+void ReturnTo(Window& window, const ScreenBox& to) {
+    if (Minimised(window)) {
         ShowAgain(window, SW_SHOWNOACTIVATE);
-    } else if (placement.hiddenBySystem) {
+    } else if (window.placement.hiddenBySystem) {
         ShowAgain(window, SW_SHOWNA);
     }
-    Nudge(window);
+    Nudge(window, to);
     ReassertAlwaysOnTop(window);
+}
+
+// Where the window goes so that its text shows on the monitor nearest to it.
+ScreenBox RescuedPlace(const SettleFacts& facts) {
+    const bool known = !facts.hidden && !facts.unsure;
+    const ScreenBox from = known ? facts.now : facts.place;
+    const Shift shift =
+        OntoNearestMonitor(TextAt(from, facts.text), facts.monitors).value_or(Shift{});
+    return {from.left + shift.dx, from.top + shift.dy, from.right + shift.dx,
+            from.bottom + shift.dy};
 }
 
 } // namespace
 
+WindowSystem (*CurrentWindowSystem)() = TheWindowSystem;
+std::vector<ScreenBox> (*CurrentMonitors)() = SystemMonitors;
+
 void WritePlacement(Window& window, int left, int top, int width, int height, UINT flags) {
     Placement& placement = window.placement;
-    window.placedByProgram = true;
     placement.writing = true;
     SetWindowPos(window.hwnd, nullptr, left, top, width, height, flags);
     placement.writing = false;
     placement.own = WindowRect(window.hwnd);
     placement.refused.reset();
+    placement.conceded.reset();
     placement.mayBeElsewhere = false;
+    placement.home = CurrentMonitors();
 }
 
 void WriteVisibility(Window& window, int command) {
@@ -126,7 +177,7 @@ void KeepPlacement(Window& window, WINDOWPOS& pos) {
     Placement& placement = window.placement;
     // Minimising and restoring change the style before the rectangle.
     if (!placement.own || placement.writing || (pos.flags & Unmoved) == Unmoved ||
-        IsIconic(window.hwnd)) {
+        Minimised(window)) {
         return;
     }
     const RECT now = WindowRect(window.hwnd);
@@ -139,19 +190,29 @@ void KeepPlacement(Window& window, WINDOWPOS& pos) {
         asked.bottom = asked.top + pos.cy;
     }
     const ULONGLONG tick = GetTickCount64();
-    const std::vector<ScreenBox> monitors = Monitors();
+    const ScreenBox place = BoxOf(*placement.own);
     const ForeignMove move{
         .asked = BoxOf(asked),
         .now = BoxOf(now),
-        .place = BoxOf(*placement.own),
-        .windowManager = RunningUnderWine(),
-        .placeOnMonitor = MeetsAnyMonitor(BoxOf(*placement.own), monitors),
+        .place = place,
+        .windowManager = CurrentWindowSystem().windowManager,
+        .placeShown = MeetsAnyMonitor(TextAt(place, TextOf(window)), CurrentMonitors()),
         .refused = placement.refused,
         .refusedAgo = tick - placement.refusedAt,
+        .conceded = placement.conceded,
     };
-    if (!RefuseForeignMove(move)) {
+    switch (AnswerForeignMove(move)) {
+    case MoveAnswer::Grant:
         placement.refused.reset();
         return;
+    case MoveAnswer::Concede:
+        // The window manager has placed the X window there, and now Wine too.
+        placement.conceded = move.asked;
+        placement.refused.reset();
+        placement.mayBeElsewhere = false;
+        return;
+    case MoveAnswer::Refuse:
+        break;
     }
     placement.refused = move.asked;
     placement.refusedAt = tick;
@@ -171,8 +232,9 @@ void KeepPlacement(Window& window, WINDOWPOS& pos) {
 // WM_DISPLAYCHANGE, and a running program may even go on reading the old
 // monitors; the window manager's move of the window is all that shows it. So
 // there a window moved off its place looks at the monitors, and asks for its
-// place, until it stands there again; less often as time passes. Windows
-// announces every display change, and the window waits for that.
+// place, until it stands where it belongs; less often as time passes, and
+// not for ever. Windows announces every display change, and the window
+// waits for that.
 void NoticePlacement(Window& window, const WINDOWPOS& pos) {
     Placement& placement = window.placement;
     if (!placement.own || placement.writing) {
@@ -184,13 +246,17 @@ void NoticePlacement(Window& window, const WINDOWPOS& pos) {
     if (pos.flags & SWP_SHOWWINDOW) {
         placement.hiddenBySystem = false;
     }
-    if (RunningUnderWine() && !placement.settling && AwayFromPlace(window)) {
+    if (!CurrentWindowSystem().announcesDisplayChanges && !placement.settling &&
+        AwayFromPlace(window)) {
         StartSettling(window);
     }
 }
 
 void OnDisplayChange(Window& window) {
     if (window.placement.own) {
+        // The window manager may give under the new monitors what it would
+        // not under the old ones.
+        window.placement.conceded.reset();
         StartSettling(window);
     }
 }
@@ -205,40 +271,47 @@ void Settle(Window& window) {
         StopSettling(window);
         return;
     }
-    std::vector<ScreenBox> monitors = Monitors();
-    if (monitors != placement.monitorsSeen) {
-        placement.looks = 0; // news: look often again
-    }
-    const bool watch = RunningUnderWine();
-    const SettleStep step = NextSettleStep({
+    const std::vector<ScreenBox> monitors = CurrentMonitors();
+    const SettleFacts facts{
         .place = BoxOf(*placement.own),
+        .now = BoxOf(WindowRect(window.hwnd)),
+        .text = TextOf(window),
         .monitors = monitors,
         .before = placement.monitorsSeen,
-        .away = AwayFromPlace(window),
+        .home = placement.home,
+        .hidden = Minimised(window) || placement.hiddenBySystem,
         .unsure = placement.mayBeElsewhere,
-        .watch = watch,
-    });
-    placement.monitorsSeen = std::move(monitors);
+        .conceded = placement.conceded,
+    };
+    const SettleStep step = NextSettleStep(facts);
     switch (step) {
-    case SettleStep::PutBack:
-        PutBack(window);
-        // Under Wine the next look tells whether the window manager gave the
-        // place; a window shown again disabled is enabled at the next look.
-        if (!watch && !placement.disabledWhileShown) {
-            StopSettling(window);
-            return;
-        }
-        break;
-    case SettleStep::AskAgain:
-        Nudge(window);
-        break;
     case SettleStep::LookAgain:
+        // News: look often again, and ask the window manager again.
+        placement.looks.Reset();
+        placement.conceded.reset();
+        break;
+    case SettleStep::PutBack:
+        ReturnTo(window, facts.place);
+        break;
+    case SettleStep::Rescue:
+        ReturnTo(window, RescuedPlace(facts));
+        break;
+    case SettleStep::Wait:
         break;
     case SettleStep::Stop:
-        StopSettling(window);
-        return;
+        placement.home = monitors;
+        break;
     }
-    LookLater(window);
+    placement.monitorsSeen = monitors;
+    const SettleRoutine routine{
+        .announced = CurrentWindowSystem().announcesDisplayChanges,
+        .disabledWhileShown = placement.disabledWhileShown,
+    };
+    if (LookAfter(step, routine)) {
+        LookLater(window);
+    } else {
+        StopSettling(window);
+    }
 }
 
 } // namespace rt

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "runtime/forms/placement_rules.h"
-#include "runtime/tray/tray_icon.h"
 
 // A window whose place or size the program has written keeps that place, in
 // virtual-screen pixels, through what the window system and the displays do
@@ -23,18 +22,37 @@ struct Placement {
     // The rectangle refused last, and when.
     std::optional<ScreenBox> refused;
     ULONGLONG refusedAt = 0;
+    // Where the window manager keeps the window, having shown that it will
+    // not give the place under these monitors.
+    std::optional<ScreenBox> conceded;
     // A move was refused that may have left the X window elsewhere (Wine).
     bool mayBeElsewhere = false;
     // Someone other than the program hid the window.
     bool hiddenBySystem = false;
     // The window was shown again disabled, until the next look.
     bool disabledWhileShown = false;
-    // Looks at the monitors run, how many since they last changed, and what
-    // they were at the last look.
+    // Looks at the monitors are due, how long each waits, what the monitors
+    // were at the last look and when the window last stood at its place.
     bool settling = false;
-    unsigned looks = 0;
+    Backoff looks{LookPlan};
     std::vector<ScreenBox> monitorsSeen;
+    std::vector<ScreenBox> home;
 };
+
+// What the window system around the program does, which differs between
+// Windows and Wine; a test puts the other's in place.
+struct WindowSystem {
+    // An X window manager places top-level windows (Wine).
+    bool windowManager;
+    // Every display change reaches the windows as WM_DISPLAYCHANGE (Windows);
+    // Wine announces only the changes that a program makes through it.
+    bool announcesDisplayChanges;
+};
+extern WindowSystem (*CurrentWindowSystem)();
+// The monitors as the system has them now, in virtual-screen pixels, sorted
+// by their left edges, then their tops; a test puts monitors of its own in
+// their place.
+extern std::vector<ScreenBox> (*CurrentMonitors)();
 
 // Moves or sizes the window as the program (SetWindowPos with `flags`);
 // what it then covers becomes the window's own place.
@@ -43,7 +61,7 @@ void WritePlacement(Window& window, int left, int top, int width, int height, UI
 void WriteVisibility(Window& window, int command);
 
 // At WM_WINDOWPOSCHANGING: refuses, under a window manager, a move while a
-// monitor shows the window's place.
+// monitor shows the window's text at its place.
 void KeepPlacement(Window& window, WINDOWPOS& pos);
 // At WM_WINDOWPOSCHANGED: notes what others did to the window.
 void NoticePlacement(Window& window, const WINDOWPOS& pos);
@@ -51,8 +69,5 @@ void NoticePlacement(Window& window, const WINDOWPOS& pos);
 void OnDisplayChange(Window& window);
 // At the settle timer.
 void Settle(Window& window);
-
-// Beside the notification icon's retry timer on the same window.
-inline constexpr UINT_PTR DisplaySettleTimer = TrayRetryTimer + 1;
 
 } // namespace rt

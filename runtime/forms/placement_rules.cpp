@@ -1,6 +1,8 @@
 #include "runtime/forms/placement_rules.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 namespace rt {
 
@@ -10,9 +12,19 @@ bool Overlap(const ScreenBox& a, const ScreenBox& b) {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
-constexpr unsigned FirstDelay = 1000;
-constexpr unsigned QuickLooks = 30;
-constexpr unsigned LongestDelay = 64000;
+// How far apart two ranges [a0, a1) and [b0, b1) lie; 0 when they meet.
+std::int64_t Gap(int a0, int a1, int b0, int b1) {
+    return std::max<std::int64_t>({0, std::int64_t{b0} - a1, std::int64_t{a0} - b1});
+}
+
+// The least move of [from, to) into [into0, into1), or onto its start when
+// it is longer.
+int ShiftInto(int from, int to, int into0, int into1) {
+    if (std::int64_t{to} - from > std::int64_t{into1} - into0 || from < into0) {
+        return into0 - from;
+    }
+    return to > into1 ? into1 - to : 0;
+}
 
 } // namespace
 
@@ -21,10 +33,38 @@ bool MeetsAnyMonitor(const ScreenBox& box, std::span<const ScreenBox> monitors) 
                        [&](const ScreenBox& monitor) { return Overlap(box, monitor); });
 }
 
-bool RefuseForeignMove(const ForeignMove& move) {
+ScreenBox TextAt(const ScreenBox& window, const ScreenBox& text) {
+    return {window.left + text.left, window.top + text.top, window.left + text.right,
+            window.top + text.bottom};
+}
+
+std::optional<Shift> OntoNearestMonitor(const ScreenBox& text,
+                                        std::span<const ScreenBox> monitors) {
+    const ScreenBox* nearest = nullptr;
+    std::int64_t best = std::numeric_limits<std::int64_t>::max();
+    for (const ScreenBox& monitor : monitors) {
+        const std::int64_t dx = Gap(text.left, text.right, monitor.left, monitor.right);
+        const std::int64_t dy = Gap(text.top, text.bottom, monitor.top, monitor.bottom);
+        if (dx * dx + dy * dy < best) {
+            best = dx * dx + dy * dy;
+            nearest = &monitor;
+        }
+    }
+    if (nearest == nullptr) {
+        return std::nullopt;
+    }
+    return Shift{ShiftInto(text.left, text.right, nearest->left, nearest->right),
+                 ShiftInto(text.top, text.bottom, nearest->top, nearest->bottom)};
+}
+
+MoveAnswer AnswerForeignMove(const ForeignMove& move) {
+    const bool keepPlace = move.windowManager && move.placeShown && move.asked != move.now &&
+                           move.asked != move.place && move.asked != move.conceded;
+    if (!keepPlace) {
+        return MoveAnswer::Grant;
+    }
     const bool askedAgain = move.refused == move.asked && move.refusedAgo <= RefusalMemory;
-    return move.windowManager && move.placeOnMonitor && move.asked != move.now &&
-           move.asked != move.place && !askedAgain;
+    return askedAgain ? MoveAnswer::Concede : MoveAnswer::Refuse;
 }
 
 SettleStep NextSettleStep(const SettleFacts& facts) {
@@ -32,24 +72,34 @@ SettleStep NextSettleStep(const SettleFacts& facts) {
                     facts.before.end())) {
         return SettleStep::LookAgain;
     }
-    if (!facts.away) {
-        return SettleStep::Stop;
+    const bool seen = !facts.hidden && !facts.unsure;
+    const bool atPlace = seen && facts.now == facts.place;
+    if (MeetsAnyMonitor(TextAt(facts.place, facts.text), facts.monitors)) {
+        return atPlace || (seen && facts.now == facts.conceded) ? SettleStep::Stop
+                                                                : SettleStep::PutBack;
     }
-    if (MeetsAnyMonitor(facts.place, facts.monitors)) {
-        return SettleStep::PutBack;
+    const bool inView = seen && MeetsAnyMonitor(TextAt(facts.now, facts.text), facts.monitors);
+    if (!inView && MeetsAnyMonitor(TextAt(facts.place, facts.text), facts.home)) {
+        return SettleStep::Rescue;
     }
-    if (facts.unsure) {
-        return SettleStep::AskAgain;
-    }
-    return facts.watch ? SettleStep::LookAgain : SettleStep::Stop;
+    // At a place that no monitor has shown, no monitor that comes back
+    // changes anything.
+    return atPlace ? SettleStep::Stop : SettleStep::Wait;
 }
 
-unsigned NextLookDelay(unsigned look) {
-    unsigned delay = FirstDelay;
-    for (unsigned n = QuickLooks; n < look && delay < LongestDelay; ++n) {
-        delay *= 2;
+bool LookAfter(SettleStep step, const SettleRoutine& routine) {
+    switch (step) {
+    case SettleStep::LookAgain:
+        return true;
+    case SettleStep::PutBack:
+    case SettleStep::Rescue:
+        return !routine.announced || routine.disabledWhileShown;
+    case SettleStep::Wait:
+        return !routine.announced;
+    case SettleStep::Stop:
+        return false;
     }
-    return std::min(delay, LongestDelay);
+    return false;
 }
 
 } // namespace rt

@@ -2,9 +2,15 @@
 #include <optional>
 #include <span>
 
+#include "runtime/system/backoff.h"
+
 // How a window that the program has placed itself keeps its place while the
 // window system and the displays change under it. Coordinates are
 // virtual-screen pixels, edges exclusive on the right and at the bottom.
+//
+// The window is judged by its text, never by its rectangle: a screen-sized
+// overlay can meet a monitor while its text meets none. So "a monitor shows
+// the place" means a monitor shows the text with the window at its place.
 namespace rt {
 
 struct ScreenBox {
@@ -18,6 +24,22 @@ struct ScreenBox {
 // Whether the box shares a pixel with any of the monitors.
 bool MeetsAnyMonitor(const ScreenBox& box, std::span<const ScreenBox> monitors);
 
+// Where the text stands with the window's outer rectangle at `window`; `text`
+// is given from the window's top-left corner.
+ScreenBox TextAt(const ScreenBox& window, const ScreenBox& text);
+
+struct Shift {
+    int dx = 0;
+    int dy = 0;
+    bool operator==(const Shift&) const = default;
+};
+
+// The move that brings a text onto the monitor nearest to it, as the system
+// moves a window whose monitor has gone: the least that puts the text wholly
+// on that monitor, or its top-left corner on the monitor's where the text is
+// larger. None without monitors.
+std::optional<Shift> OntoNearestMonitor(const ScreenBox& text, std::span<const ScreenBox> monitors);
+
 // A move or resize of the window that the program did not make, at the
 // moment the window is asked to take it.
 struct ForeignMove {
@@ -27,62 +49,95 @@ struct ForeignMove {
     // Whether an X window manager places the window (Wine); on Windows only
     // the system moves a window without caption, after a display change.
     bool windowManager = false;
-    // Whether the program's place shares a pixel with a monitor.
-    bool placeOnMonitor = false;
+    // Whether a monitor shows the text with the window at its place.
+    bool placeShown = false;
     // The rectangle refused last, if any, and how many milliseconds ago.
     std::optional<ScreenBox> refused;
     unsigned long long refusedAgo = 0;
+    // Where the window manager keeps the window instead of its place, once
+    // it has shown that it will not give the place.
+    std::optional<ScreenBox> conceded;
 };
 
 // A window manager asks again within moments of a refusal; a rectangle
 // refused longer ago than this is a new request.
 inline constexpr unsigned long long RefusalMemory = 2000;
 
-// Whether to refuse the move. A window manager that takes a new window in
-// puts it wholly on one monitor; refused, the move makes Wine ask for the
-// program's place again. The same rectangle asked for again right after is
-// granted, so that the window never fights a manager that will not give the
-// place. A move to the window's own place is granted, and so is a move off a
-// place that no monitor shows: that is the system's to decide, and so is
+enum class MoveAnswer {
+    Grant,
+    Refuse,
+    // Grant, and keep the rectangle from now on: the window manager asked
+    // for it again at once, so it will not give the place.
+    Concede,
+};
+
+// A window manager that takes a new window in puts it wholly on one
+// monitor; refused, the move makes Wine ask for the program's place again.
+// A manager that then asks for the same rectangle again will not give the
+// place (openbox keeps a tenth of a window on the screen): the window stays
+// where it is put rather than fight. A move to the window's own place, or to
+// where the manager keeps it, is granted, and so is a move while no monitor
+// shows the text at the place, which is the system's to decide; and so is
 // every move on Windows, which moves a window once after a display change
 // and does not ask again.
-bool RefuseForeignMove(const ForeignMove& move);
+MoveAnswer AnswerForeignMove(const ForeignMove& move);
 
 enum class SettleStep {
-    PutBack,   // ask for the window's place, shown and on top
-    AskAgain,  // ask for the place once, let the system put the window where it will
-    LookAgain, // read the monitors again after another wait
-    Stop,      // leave the window where it is
+    LookAgain, // the monitors are still changing
+    PutBack,   // to its place, shown and on top
+    Rescue,    // the text onto the monitor nearest to it, shown and on top
+    Wait,      // away from a place that no monitor shows, the text in view
+    Stop,      // standing where it belongs
 };
 
 // What is known at a look at the monitors after a display change.
 struct SettleFacts {
     ScreenBox place;                     // the window's own place
+    ScreenBox now;                       // where it stands
+    ScreenBox text;                      // its text, from the window's top-left corner
     std::span<const ScreenBox> monitors; // the monitors now
-    std::span<const ScreenBox> before;   // the monitors at the last look
-    // The window is not at its place, or is minimised, or hidden by another.
-    bool away = false;
+    std::span<const ScreenBox> before;   // at the last look
+    std::span<const ScreenBox> home;     // when it last stood at its place
+    // Minimised, or hidden by someone other than the program.
+    bool hidden = false;
     // A refused move may have left the window elsewhere than the window
     // system says (Wine 8 does not ask the window manager again).
     bool unsure = false;
-    // Keep looking while the window is away: the window system announces no
-    // display change that it did not make itself (Wine), so the return of a
-    // monitor shows only at a look.
-    bool watch = false;
+    std::optional<ScreenBox> conceded;
 };
 
 // What to do at a look. Monitors that are still changing are looked at
 // again: a change is announced before the system has set every monitor up,
 // and a dock or a waking monitor brings several in a row. Once they are
-// settled a window away from its place is put back if a monitor shows the
-// place; where none does, a window that may lie elsewhere than the window
-// system says asks for its place once, and the system puts it where it will.
+// settled, a window away from a place whose text a monitor shows goes back
+// there. Where none shows it, a window whose text is in view elsewhere stays
+// there, moved by the system; one whose text no monitor shows, where a
+// monitor showed it at its place before, is moved so that it shows on the
+// nearest monitor, as the system does with a window whose monitor has gone:
+// the window manager leaves a screen-sized window that still meets a monitor
+// where it is. A window at a place that no monitor shows, nor showed when it
+// last stood there, stays: that place is the user's to choose.
 SettleStep NextSettleStep(const SettleFacts& facts);
 
-// How long to wait before look number `look` (0 for the first) of one
-// watch: a second at first, for a monitor that sleeps and wakes comes back
-// within moments; after half a minute twice as long at each look, up to a
-// minute, for one that has been unplugged.
-unsigned NextLookDelay(unsigned look);
+struct SettleRoutine {
+    // The window system announces every display change (Windows); under
+    // Wine, a change made at the X server reaches no window.
+    bool announced = false;
+    // The window was shown again disabled, to be enabled at the next look.
+    bool disabledWhileShown = false;
+};
+
+// Whether a look after this step is wanted. Where changes are announced the
+// next change brings the next look; under Wine a look tells whether the
+// window manager gave the place, and whether a monitor that no one
+// announces has come back.
+bool LookAfter(SettleStep step, const SettleRoutine& routine);
+
+// How long the looks of one watch wait: a second at first, for a monitor
+// that sleeps and wakes comes back within moments; after half a minute twice
+// as long at each look, up to a minute, for one that has been unplugged; and
+// none once ten minutes have passed since the monitors last changed, so that
+// a monitor that never comes back stops waking the program.
+inline constexpr BackoffPlan LookPlan{1000, 30, 64000, 600000};
 
 } // namespace rt

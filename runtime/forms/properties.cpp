@@ -31,7 +31,9 @@ void Place(HWND hwnd, int left, int top, int width, int height, UINT flags) {
         return;
     }
     if (Window* parent = LoadedWindowByHandle(GetParent(hwnd)); parent != nullptr) {
-        parent->placedByProgram = true;
+        if (Control* control = FindControlByHandle(*parent, hwnd)) {
+            control->placedByProgram = true;
+        }
     }
     SetWindowPos(hwnd, nullptr, left, top, width, height, QuietPlacement | flags);
 }

@@ -111,14 +111,13 @@ void RescaleWindow(Window& window, int dpi, const RECT& suggested) {
     window.dpi = dpi;
     window.guiFont = GuiFontAtDpi(dpi);
     SetIcons(window);
-    const bool move = !window.placedByProgram;
-    if (move) {
+    if (!window.placement.own) {
         SetWindowPos(window.hwnd, nullptr, suggested.left, suggested.top,
                      suggested.right - suggested.left, suggested.bottom - suggested.top,
                      SWP_NOZORDER | SWP_NOACTIVATE);
     }
     for (const Control& control : window.controls) {
-        RescaleControl(control.hwnd, *control.data, ScaleOf(window), move);
+        RescaleControl(control.hwnd, *control.data, ScaleOf(window), !control.placedByProgram);
     }
 }
 

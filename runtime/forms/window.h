@@ -17,6 +17,10 @@ namespace rt {
 struct Control {
     const ControlData* data;
     HWND hwnd;
+    // Once the program has placed or sized the control itself, that geometry
+    // is the program's, in physical pixels: a new display scale no longer
+    // moves it.
+    bool placedByProgram = false;
 };
 
 // A window loaded from its form data: the live window, its controls and the
@@ -36,12 +40,10 @@ class Window {
     // it (none: the stock font has the right height).
     int dpi = 0;
     UniqueFont guiFont;
-    // Once the program has placed the window or one of its controls itself,
-    // that geometry is the program's, in physical pixels: a new display
-    // scale no longer moves anything.
-    bool placedByProgram = false;
-    // Once the program has written the window's own place or size, the
-    // window keeps them through what the window system does (placement.h).
+    // Once the program has written the window's own place or size, that is
+    // the program's, in physical pixels: a new display scale no longer moves
+    // the window, and it keeps them through what the window system does
+    // (placement.h).
     Placement placement;
     bool firstActivated = false;
     HWND lastFocus = nullptr;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 
 // Every private window message of the program, each named once here. They
 // follow one another from WM_APP + 1, so no two can be equal, whichever
@@ -42,5 +43,14 @@ enum PrivateMessage : unsigned {
 
 static_assert(EndOfSequence <= TrayCallbackMessage,
               "the private messages run into the notification area's callback");
+
+// Every timer of the program's windows, each named once here, so that no two
+// share an identifier on one window.
+enum PrivateTimer : std::uintptr_t {
+    // Adds again an icon the shell refused, while it is missing.
+    TrayRetryTimer = 1,
+    // The next look at the monitors while a window settles after a change.
+    DisplaySettleTimer,
+};
 
 } // namespace rt

@@ -2,7 +2,6 @@
 
 #include <shellapi.h>
 
-#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -63,11 +62,6 @@ void AllowShellMessages(HWND window) {
     ChangeWindowMessageFilterEx(window, TaskbarCreatedMessage(), MSGFLT_ALLOW, nullptr);
 }
 
-// A busy shell (at logon) refuses for a while; asking again at once would
-// only keep it busy, and a program whose icon is in must never be woken.
-constexpr UINT FirstRetryDelay = 1000;
-constexpr UINT LongestRetryDelay = 64000;
-
 } // namespace
 
 ShellNotify NotifyShell = Shell_NotifyIconA;
@@ -111,16 +105,16 @@ void TrayIcon::Show(HWND window) {
     }
     if (inShell_) {
         KillTimer(window, TrayRetryTimer);
-        retryDelay_ = 0;
+        retries_.Reset();
         return;
     }
-    retryDelay_ = retryDelay_ == 0 ? FirstRetryDelay : std::min(retryDelay_ * 2, LongestRetryDelay);
-    SetTimer(window, TrayRetryTimer, retryDelay_, nullptr);
+    // Kept until the icon is in, so that a program whose icon is in is never woken.
+    SetTimer(window, TrayRetryTimer, *retries_.Next(), nullptr);
 }
 
 void TrayIcon::Remove(HWND window) {
     KillTimer(window, TrayRetryTimer);
-    retryDelay_ = 0;
+    retries_.Reset();
     inShell_ = false;
     // Forgotten before the shell is asked: a re-created notification area
     // announced while the call waits must not get the icon back.

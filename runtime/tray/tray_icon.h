@@ -8,15 +8,13 @@
 #include <string_view>
 
 #include "runtime/system/handles.h"
+#include "runtime/tray/tray_rules.h"
 
 namespace rt {
 
 // The shell's Shell_NotifyIconA; a test puts a shell of its own in its place.
 using ShellNotify = BOOL(WINAPI*)(DWORD message, NOTIFYICONDATAA* record);
 extern ShellNotify NotifyShell;
-
-// The timer that adds again an icon the shell refused, while it is missing.
-inline constexpr UINT_PTR TrayRetryTimer = 100;
 
 // The one notification-area icon a window may show, under identifier 100.
 // After Add it is the user's only handle on the program, so an icon the
@@ -44,7 +42,7 @@ class TrayIcon {
     UniqueIcon icon_;
     std::string name_;
     bool inShell_ = false;
-    UINT retryDelay_ = 0; // milliseconds; 0 while no retry is due
+    Backoff retries_{TrayRetryPlan};
 };
 
 // Makes an icon from an ICO file the way the notification area wants it.

@@ -143,6 +143,27 @@ TEST(ColorWords, RedGreenBlueInTheWindowsLanguage) {
     }
 }
 
+TEST(Backoff, TheTrayAsksAgainAfterASecondThenTwiceAsLongUpToAMinuteForEver) {
+    rt::Backoff retries(rt::TrayRetryPlan);
+    const unsigned expected[] = {1000, 2000, 4000, 8000, 16000, 32000, 64000, 64000};
+    for (const unsigned wait : expected) {
+        EXPECT_EQ(retries.Next(), wait);
+    }
+    for (int i = 0; i < 10000; ++i) {
+        ASSERT_EQ(retries.Next(), 64000u) << "no budget: it never ends";
+    }
+    retries.Reset();
+    EXPECT_EQ(retries.Next(), 1000u);
+}
+
+TEST(Backoff, AFirstWaitLongerThanTheLongestIsTheLongest) {
+    rt::Backoff waits({5000, 2, 3000, 9000});
+    EXPECT_EQ(waits.Next(), 3000u);
+    EXPECT_EQ(waits.Next(), 3000u);
+    EXPECT_EQ(waits.Next(), 3000u);
+    EXPECT_EQ(waits.Next(), std::nullopt) << "the budget is spent";
+}
+
 TEST(TrayRules, MouseMessagesToCodes) {
     EXPECT_EQ(rt::TrayEventCode(0x202), 1);
     EXPECT_EQ(rt::TrayEventCode(0x203), 2);
