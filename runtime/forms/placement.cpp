@@ -108,7 +108,6 @@ void Nudge(Window& window, const ScreenBox& to) {
                  SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER | frame);
     placement.writing = false;
     placement.mayBeElsewhere = false;
-    placement.refused.reset();
 }
 
 // Shows the window again without taking the activation. A minimised window
@@ -130,6 +129,13 @@ void ShowAgain(Window& window, int command) {
 // working in another window.
 void ReturnTo(Window& window, const ScreenBox& to) {
     if (Minimised(window)) {
+        // Restored, a minimised window comes back at its own place first,
+        // and where no monitor shows that, Wine leaves its X window
+        // iconified and does not map it when it is moved on: hidden first,
+        // the window is mapped anew where it goes.
+        if (to != BoxOf(*window.placement.own)) {
+            WriteVisibility(window, SW_HIDE);
+        }
         ShowAgain(window, SW_SHOWNOACTIVATE);
     } else if (window.placement.hiddenBySystem) {
         ShowAgain(window, SW_SHOWNA);
@@ -159,7 +165,7 @@ void WritePlacement(Window& window, int left, int top, int width, int height, UI
     SetWindowPos(window.hwnd, nullptr, left, top, width, height, flags);
     placement.writing = false;
     placement.own = WindowRect(window.hwnd);
-    placement.refused.reset();
+    placement.refused.clear();
     placement.conceded.reset();
     placement.mayBeElsewhere = false;
     placement.home = CurrentMonitors();
@@ -190,32 +196,40 @@ void KeepPlacement(Window& window, WINDOWPOS& pos) {
         asked.bottom = asked.top + pos.cy;
     }
     const ULONGLONG tick = GetTickCount64();
+    std::erase_if(placement.refused,
+                  [&](const Placement::Refused& r) { return tick - r.at > RefusalMemory; });
+    std::vector<Refusal> refusals;
+    for (const Placement::Refused& r : placement.refused) {
+        refusals.push_back({r.rect, tick - r.at});
+    }
     const ScreenBox place = BoxOf(*placement.own);
+    const ScreenBox text = TextAt(place, TextOf(window));
     const ForeignMove move{
         .asked = BoxOf(asked),
         .now = BoxOf(now),
         .place = place,
         .windowManager = CurrentWindowSystem().windowManager,
-        .placeShown = MeetsAnyMonitor(TextAt(place, TextOf(window)), CurrentMonitors()),
-        .refused = placement.refused,
-        .refusedAgo = tick - placement.refusedAt,
+        .placeShown = MeetsAnyMonitor(text, CurrentMonitors()),
+        .placeShownBefore = MeetsAnyMonitor(text, placement.home),
+        .refusals = refusals,
         .conceded = placement.conceded,
     };
     switch (AnswerForeignMove(move)) {
     case MoveAnswer::Grant:
-        placement.refused.reset();
         return;
     case MoveAnswer::Concede:
         // The window manager has placed the X window there, and now Wine too.
         placement.conceded = move.asked;
-        placement.refused.reset();
+        placement.refused.clear();
         placement.mayBeElsewhere = false;
         return;
     case MoveAnswer::Refuse:
         break;
     }
-    placement.refused = move.asked;
-    placement.refusedAt = tick;
+    if (placement.refused.size() == RefusalsRemembered) {
+        placement.refused.erase(placement.refused.begin());
+    }
+    placement.refused.push_back({move.asked, tick});
     pos.flags |= Unmoved;
     // Wine 10 asks the manager for the place again; Wine 8 does not, and its
     // X window stays where the manager put it. So the window looks at the

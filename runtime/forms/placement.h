@@ -19,9 +19,12 @@ struct Placement {
     std::optional<RECT> own;
     // Set while the program moves, shows or hides the window itself.
     bool writing = false;
-    // The rectangle refused last, and when.
-    std::optional<ScreenBox> refused;
-    ULONGLONG refusedAt = 0;
+    // The rectangles refused of late, and when (GetTickCount64).
+    struct Refused {
+        ScreenBox rect;
+        ULONGLONG at;
+    };
+    std::vector<Refused> refused;
     // Where the window manager keeps the window, having shown that it will
     // not give the place under these monitors.
     std::optional<ScreenBox> conceded;

@@ -58,13 +58,16 @@ std::optional<Shift> OntoNearestMonitor(const ScreenBox& text,
 }
 
 MoveAnswer AnswerForeignMove(const ForeignMove& move) {
-    const bool keepPlace = move.windowManager && move.placeShown && move.asked != move.now &&
-                           move.asked != move.place && move.asked != move.conceded;
+    const bool keepPlace = move.windowManager && (move.placeShown || !move.placeShownBefore) &&
+                           move.asked != move.now && move.asked != move.place;
     if (!keepPlace) {
         return MoveAnswer::Grant;
     }
-    const bool askedAgain = move.refused == move.asked && move.refusedAgo <= RefusalMemory;
-    return askedAgain ? MoveAnswer::Concede : MoveAnswer::Refuse;
+    const bool askedAgain =
+        std::any_of(move.refusals.begin(), move.refusals.end(), [&](const Refusal& refusal) {
+            return refusal.rect == move.asked && refusal.ago <= RefusalMemory;
+        });
+    return askedAgain || move.conceded ? MoveAnswer::Concede : MoveAnswer::Refuse;
 }
 
 SettleStep NextSettleStep(const SettleFacts& facts) {
@@ -73,18 +76,14 @@ SettleStep NextSettleStep(const SettleFacts& facts) {
         return SettleStep::LookAgain;
     }
     const bool seen = !facts.hidden && !facts.unsure;
-    const bool atPlace = seen && facts.now == facts.place;
-    if (MeetsAnyMonitor(TextAt(facts.place, facts.text), facts.monitors)) {
-        return atPlace || (seen && facts.now == facts.conceded) ? SettleStep::Stop
-                                                                : SettleStep::PutBack;
+    const bool standing = seen && (facts.now == facts.place || facts.now == facts.conceded);
+    const ScreenBox text = TextAt(facts.place, facts.text);
+    if (MeetsAnyMonitor(text, facts.monitors) || !MeetsAnyMonitor(text, facts.home)) {
+        return standing ? SettleStep::Stop : SettleStep::PutBack;
     }
+    // The monitor that showed the text at its place has gone.
     const bool inView = seen && MeetsAnyMonitor(TextAt(facts.now, facts.text), facts.monitors);
-    if (!inView && MeetsAnyMonitor(TextAt(facts.place, facts.text), facts.home)) {
-        return SettleStep::Rescue;
-    }
-    // At a place that no monitor has shown, no monitor that comes back
-    // changes anything.
-    return atPlace ? SettleStep::Stop : SettleStep::Wait;
+    return inView ? SettleStep::Wait : SettleStep::Rescue;
 }
 
 bool LookAfter(SettleStep step, const SettleRoutine& routine) {

@@ -40,6 +40,12 @@ struct Shift {
 // larger. None without monitors.
 std::optional<Shift> OntoNearestMonitor(const ScreenBox& text, std::span<const ScreenBox> monitors);
 
+// A rectangle that the window refused to take.
+struct Refusal {
+    ScreenBox rect;
+    unsigned long long ago = 0; // milliseconds
+};
+
 // A move or resize of the window that the program did not make, at the
 // moment the window is asked to take it.
 struct ForeignMove {
@@ -49,11 +55,12 @@ struct ForeignMove {
     // Whether an X window manager places the window (Wine); on Windows only
     // the system moves a window without caption, after a display change.
     bool windowManager = false;
-    // Whether a monitor shows the text with the window at its place.
+    // Whether a monitor shows the text with the window at its place, and
+    // whether one did when the window last stood there.
     bool placeShown = false;
-    // The rectangle refused last, if any, and how many milliseconds ago.
-    std::optional<ScreenBox> refused;
-    unsigned long long refusedAgo = 0;
+    bool placeShownBefore = false;
+    // The rectangles refused of late, with how many milliseconds ago each.
+    std::span<const Refusal> refusals;
     // Where the window manager keeps the window instead of its place, once
     // it has shown that it will not give the place.
     std::optional<ScreenBox> conceded;
@@ -62,24 +69,31 @@ struct ForeignMove {
 // A window manager asks again within moments of a refusal; a rectangle
 // refused longer ago than this is a new request.
 inline constexpr unsigned long long RefusalMemory = 2000;
+// The refusals remembered at most: a manager that will not give the place
+// may offer one of a few rectangles in turn, as it judges the window on one
+// monitor or another.
+inline constexpr unsigned RefusalsRemembered = 8;
 
 enum class MoveAnswer {
     Grant,
     Refuse,
-    // Grant, and keep the rectangle from now on: the window manager asked
-    // for it again at once, so it will not give the place.
+    // Grant, and keep the window where the window manager puts it from now
+    // on: the manager asked again for a rectangle moments after it was
+    // refused, or did so before, so it will not give the place.
     Concede,
 };
 
 // A window manager that takes a new window in puts it wholly on one
 // monitor; refused, the move makes Wine ask for the program's place again.
-// A manager that then asks for the same rectangle again will not give the
-// place (openbox keeps a tenth of a window on the screen): the window stays
-// where it is put rather than fight. A move to the window's own place, or to
-// where the manager keeps it, is granted, and so is a move while no monitor
-// shows the text at the place, which is the system's to decide; and so is
-// every move on Windows, which moves a window once after a display change
-// and does not ask again.
+// A manager that then asks again for a rectangle it was refused moments ago
+// will not give the place (openbox keeps a tenth of a window on the screen):
+// the window stays where it is put rather than fight, wherever the manager
+// moves it next, until the monitors change. A move to the window's own
+// place is granted, and so is a move after the monitor that showed the text
+// at the place has gone, which brings the text back into view and is the
+// system's to decide; and so is every move on Windows, which moves a window
+// once after a display change and does not ask again. A place that no monitor showed is the user's choice, kept like
+// any other.
 MoveAnswer AnswerForeignMove(const ForeignMove& move);
 
 enum class SettleStep {
@@ -115,8 +129,8 @@ struct SettleFacts {
 // monitor showed it at its place before, is moved so that it shows on the
 // nearest monitor, as the system does with a window whose monitor has gone:
 // the window manager leaves a screen-sized window that still meets a monitor
-// where it is. A window at a place that no monitor shows, nor showed when it
-// last stood there, stays: that place is the user's to choose.
+// where it is. A place that no monitor shows, nor showed when the window
+// last stood there, is the user's choice: the window goes back there.
 SettleStep NextSettleStep(const SettleFacts& facts);
 
 struct SettleRoutine {

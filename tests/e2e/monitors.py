@@ -167,10 +167,25 @@ class MonitorSession(Session):
             if index == 0:
                 args.append("--primary")
         self.xrandr(*args)
-        expected = sorted((f"DUMMY{i}", m.width, m.height, m.x + self.shift[0], m.y + self.shift[1])
-                          for i, m in enumerate(self.layout) if m)
+        expected = self.expected_listing()
         if not self.wait_for(lambda: self.listed_monitors() == expected, 30):
             raise RuntimeError(f"the X server lists {self.listed_monitors()}, not {expected}")
+
+    def adopt(self, layout):
+        """Takes on a layout that Windows has set (its display settings): the
+        X root then starts at the layout's top-left corner, which the primary
+        monitor's root position tells once the X server lists every monitor."""
+        self.layout = list(layout)
+        count = len([m for m in self.layout if m])
+        if not self.wait_for(lambda: len(self.listed_monitors()) == count, 30):
+            raise RuntimeError(f"the X server lists {self.listed_monitors()}, not {layout}")
+        primary = next(m for m in self.listed_monitors() if m[0] == "DUMMY0")
+        self.shift = (primary[3] - self.layout[0].x, primary[4] - self.layout[0].y)
+
+    def expected_listing(self):
+        """The monitors as `xrandr --listmonitors` should list the layout."""
+        return sorted((f"DUMMY{i}", m.width, m.height, m.x + self.shift[0], m.y + self.shift[1])
+                      for i, m in enumerate(self.layout) if m)
 
     def listed_monitors(self):
         """The monitors as `xrandr --listmonitors` gives them: (output, width,

@@ -1,104 +1,156 @@
 """Displays that change while the watermark stands: a monitor switched off and
 on, a resolution that changes, a game's temporary mode, several changes in a
-row. The watermark keeps running, on top and click-through, and comes back to
-its place once a monitor shows it again."""
+row. The watermark keeps running, on top and click-through; while no monitor
+shows its text at its place the text stands in view on another, and it comes
+back to its place once a monitor shows it again, then rests."""
 
-import time
 import unittest
 
 from harness import wait_for
-from monitors import Monitor
-from process_usage import status
-from monitors_layouts import PRIMARY, RIGHT, MonitorTest
+from monitors import Monitor, wait_until_wine_sees
+from monitors_layouts import ABOVE, LEFT, PRIMARY, RIGHT, MonitorTest
+from process_usage import own_memory_kb
+from xwatch import Places
 
-SECOND = RIGHT[1]
-PLACE = (2100, 300)  # on the second monitor
-PLACE_RECT = f"{PLACE[0]},{PLACE[1]},1920,1080"
 SW_MINIMIZE = 6
-# Windows' names of the two monitors, as the probe lists them.
-SECOND_DEVICE = r"\\.\DISPLAY2"
+WS_MINIMIZE = 0x20000000
+# A layout and where the text stands on its second monitor.
+RIGHT_PLACE = (2100, 300)
+SECONDS = [(RIGHT, RIGHT_PLACE), (LEFT, (-1000, 200)), (ABOVE, (300, -800))]
 
 
-class DisplayChanges(MonitorTest):
+def rect_text(x, y):
+    return f"{x},{y},1920,1080"
+
+
+class MonitorChanges(MonitorTest):
+    """Switches monitors off and on as the display settings or the X server
+    do, and follows the watermark."""
+
+    def device(self, monitor):
+        """Windows' name of the monitor, as the probe lists it (read raw: a
+        device name is all backslashes)."""
+        code, out = self.probe.run("monitors")
+        self.assertEqual(code, 0, out)
+        for row in (line[len("monitor="):] for line in out.splitlines()
+                    if line.startswith("monitor=")):
+            x, y, w, h, _, name = row.split(",", 5)
+            if (int(x), int(y), int(w), int(h)) == monitor.rect:
+                return name
+        self.fail(f"Windows lists no monitor at {monitor.rect}")
+
+    def in_settings(self, device, layout, monitor=None):
+        """Switches the device off (no monitor) or on at the monitor's mode
+        and place, as the display settings do, which Windows announces, and
+        waits until the X server and Windows show the new layout."""
+        args = [monitor.width, monitor.height, monitor.x, monitor.y] if monitor else ["off"]
+        code, out = self.probe.run("display", device, *args)
+        self.assertEqual(code, 0, out)
+        self.session.adopt(layout)
+        self.assertTrue(wait_for(lambda: self.session.listed_monitors() ==
+                                 self.session.expected_listing(), 30))
+        self.assertTrue(wait_until_wine_sees(self.probe, self.session),
+                        f"Windows does not list the monitors {layout}")
+
+    def assert_left(self, overlay, place):
+        """The watermark has left its place, and its text shows on a monitor
+        that is there."""
+        def elsewhere():
+            rect = self.x.settled_rect(overlay["hwnd"], 5)
+            return rect if rect and rect != rect_text(*place) else None
+
+        rect = wait_for(elsewhere, 60)
+        self.assertIsNotNone(rect, "the watermark never left a place that no monitor shows")
+        left, top = (int(v) for v in rect.split(",")[:2])
+        self.assertTrue(self.text_shows(left, top), f"the text shows at its new place {rect}")
+
+    def assert_back(self, program, overlay, place):
+        """The watermark stands at its place again, as it was, the text shows
+        there, and the program rests."""
+        self.assertEqual(wait_for(lambda: self.x.settled_rect(overlay["hwnd"], 5) ==
+                                  rect_text(*place), 60), True,
+                         "the watermark comes back to its place")
+        self.assert_standing(program, overlay, rect_text(*place))
+        self.assertTrue(self.text_shows(*place))
+        self.assert_ends_idle(program)
+
+
+class GoneAndBack(MonitorChanges):
     layout = RIGHT
 
-    def second_off(self):
-        self.session.set_layout([PRIMARY, None], keep_root=True)
-
-    def assert_back(self, program, overlay):
-        """The watermark stands at its place again, as it was, and the text shows there."""
-        self.assertEqual(wait_for(lambda: self.x.settled_rect(overlay["hwnd"], 5) == PLACE_RECT,
-                                  60), True, "the watermark comes back to its place")
-        self.assert_standing(program, overlay, PLACE_RECT)
-        self.assertTrue(self.text_shows(*PLACE))
-
-    def assert_elsewhere(self, program, overlay):
-        """While no monitor shows its place the system decides where the overlay
-        goes; it runs on, and Wine and the X server agree on where it is."""
-        self.assertTrue(program.running())
-        self.assertIsNotNone(self.x.settled_rect(overlay["hwnd"]),
-                             "Wine and the X server agree on where the overlay is")
-        self.assertEqual(len(wait_for(self.tray_icons, 30) or []), 1, "the icon stays")
+    def test_a_monitor_right_left_or_above_switched_off_and_on_in_the_display_settings(self):
+        for layout, place in SECONDS:
+            with self.subTest(second=layout[1]):
+                self.lay_out(layout)
+                program, _, overlay = self.watermark_at(*place)
+                try:
+                    device = self.device(layout[1])
+                    self.in_settings(device, [PRIMARY, None])
+                    self.assert_left(overlay, place)
+                    self.in_settings(device, layout, layout[1])
+                    self.assert_back(program, overlay, place)
+                    self.end_by_icon(program)
+                finally:
+                    program.kill()
 
     def test_the_monitor_switched_off_and_on_again_at_the_x_server(self):
-        program, _, overlay = self.watermark_at(*PLACE)
-        self.second_off()
-        self.assert_elsewhere(program, overlay)
+        # Wine announces no change made at the X server: the window
+        # manager's move of the overlay off the monitor that went is all
+        # that tells the program, so only a monitor whose going leaves the
+        # overlay on no monitor at all can be followed there.
+        place = RIGHT_PLACE
+        program, _, overlay = self.watermark_at(*place)
+        self.session.set_layout([PRIMARY, None], keep_root=True)
+        self.assert_left(overlay, place)
         self.lay_out(RIGHT)
-        self.assert_back(program, overlay)
+        self.assert_back(program, overlay, place)
         self.end_by_icon(program)
 
-    def test_the_monitor_switched_off_and_on_again_in_the_display_settings(self):
-        program, _, overlay = self.watermark_at(*PLACE)
-        code, out = self.probe.run("display", SECOND_DEVICE, "off")
-        self.assertEqual(code, 0, out)
-        self.session.layout = [PRIMARY, None]
-        self.assertTrue(wait_for(lambda: self.session.listed_monitors() ==
-                                 [("DUMMY0", 1920, 1080, 0, 0)], 30))
-        self.assert_elsewhere(program, overlay)
-        code, out = self.probe.run("display", SECOND_DEVICE, SECOND.width, SECOND.height,
-                                   SECOND.x, SECOND.y)
-        self.assertEqual(code, 0, out)
-        self.session.layout = list(RIGHT)
-        self.assert_back(program, overlay)
+    def test_a_minimised_watermark_comes_back_without_taking_the_focus(self):
+        place = RIGHT_PLACE
+        program, _, overlay = self.watermark_at(*place)
+        cover = self.cover(100, 100, 300, 200)  # the user's program, in the foreground
+        self.assertTrue(wait_for(lambda: self.foreground() == cover, 30))
+        self.probe.run("show", overlay["hwnd"], SW_MINIMIZE)
+        self.assertTrue(wait_for(lambda: self.minimised(overlay), 30), "minimised")
+        device = self.device(RIGHT[1])
+        self.in_settings(device, [PRIMARY, None])
+        self.in_settings(device, RIGHT, RIGHT[1])
+        self.assert_back(program, overlay, place)
+        self.assertFalse(self.minimised(overlay))
+        self.assertEqual(wait_for(lambda: self.foreground() == cover, 30), True,
+                         "the user's program keeps the focus")
+
+    def test_a_burst_of_changes_settles_once(self):
+        place = RIGHT_PLACE
+        program, _, overlay = self.watermark_at(*place)
+        xid = self.probe.fields("prop", overlay["hwnd"], "__wine_x11_whole_window")["prop"]
+        device = self.device(RIGHT[1])
+        # A monitor that sleeps and wakes twice, as fast as the display
+        # settings take it; each time it goes, the overlay is moved off it.
+        with Places(self.session.display, xid) as seen:
+            for _ in range(2):
+                self.in_settings(device, [PRIMARY, None])
+                self.in_settings(device, RIGHT, RIGHT[1])
+            self.assert_back(program, overlay, place)
+        root_place = self.session.to_root(*place)
+        self.assertGreater(len(seen.places), 1, f"the watermark never left: {seen.places}")
+        self.assertEqual(seen.arrivals(root_place), 1,
+                         f"the watermark comes back once and stays: {seen.places}")
 
     def test_a_resolution_change_of_the_primary_leaves_the_watermark_standing(self):
         program, _, overlay = self.watermark_at(1405, 770)
         for primary in (Monitor(1600, 900), PRIMARY):
-            self.session.set_layout([primary, SECOND], keep_root=True)
+            self.session.set_layout([primary, RIGHT[1]], keep_root=True)
             self.assert_standing(program, overlay, "1405,770,1920,1080")
             self.assertTrue(self.text_shows(1405, 770))
 
-    def test_several_changes_in_a_row_settle_once(self):
-        program, _, overlay = self.watermark_at(*PLACE)
-        xid = self.probe.fields("prop", overlay["hwnd"], "__wine_x11_whole_window")["prop"]
-        # A monitor that sleeps and wakes twice, as fast as the X server takes it.
-        for layout in ([PRIMARY, None], RIGHT, [PRIMARY, None], RIGHT):
-            self.session.set_layout(layout, keep_root=True)
-        places = []
-        deadline = time.monotonic() + 8
-        while time.monotonic() < deadline:
-            shown = self.x.shown(xid)
-            if shown and (not places or places[-1] != shown["rect"]):
-                places.append(shown["rect"])
-        self.assertEqual(places[-1], PLACE_RECT, places)
-        self.assertLessEqual(places.count(PLACE_RECT), 1,
-                             f"the watermark comes back once and stays: {places}")
-        self.assert_back(program, overlay)
-
-    def test_a_minimised_watermark_comes_back_without_taking_the_focus(self):
-        program, _, overlay = self.watermark_at(*PLACE)
-        cover = self.cover(100, 100, 300, 200)  # the user's program, in the foreground
-        self.assertTrue(wait_for(lambda: self.foreground() == cover, 30))
-        self.probe.run("show", overlay["hwnd"], SW_MINIMIZE)
-        self.second_off()
-        self.lay_out(RIGHT)
-        self.assert_back(program, overlay)
-        self.assertEqual(wait_for(lambda: self.foreground() == cover, 30), True,
-                         "the user's program keeps the focus")
-
     def foreground(self):
         return (self.probe.fields("foreground") or {}).get("foreground")
+
+    def minimised(self, overlay):
+        described = self.probe.fields("describe", overlay["hwnd"]) or {}
+        return bool(int(described.get("style", "0"), 16) & WS_MINIMIZE)
 
 
 class TemporaryChange(MonitorTest):
@@ -119,36 +171,44 @@ class TemporaryChange(MonitorTest):
         self.assert_standing(program, overlay, "1405,770,1920,1080")
 
 
-class FiftyChanges(MonitorTest):
+class FiftyChanges(MonitorChanges):
     layout = RIGHT
+    cycles = 50
 
-    def test_fifty_display_changes_leave_nothing_behind(self):
-        program, window, overlay = self.watermark_at(*PLACE)
+    def test_fifty_times_gone_and_back_leave_nothing_behind(self):
+        place = RIGHT_PLACE
+        program, window, overlay = self.watermark_at(*place)
         pid = window["pid"]
+        device = self.device(RIGHT[1])
 
         def held():
+            """What the program holds once it is back and at rest: the window
+            system's surfaces come and go while it moves."""
             self.assertEqual(wait_for(lambda: self.x.settled_rect(overlay["hwnd"], 5) ==
-                                      PLACE_RECT, 60), True)
+                                      rect_text(*place), 60), True)
+            self.at_rest(program)
             resources = self.probe.fields("resources", pid)
-            memory = int(status(program.process.pid)["VmRSS"].split()[0])
+            memory = own_memory_kb(program.process.pid)
             return resources, memory
 
+        def gone_and_back():
+            """Minimised, as Windows does to a window whose monitor goes, and
+            the monitor off and on: the watermark is shown again and put back."""
+            self.probe.run("show", overlay["hwnd"], SW_MINIMIZE)
+            self.in_settings(device, [PRIMARY, None])
+            self.in_settings(device, RIGHT, RIGHT[1])
+            self.assertEqual(wait_for(lambda: self.x.settled_rect(overlay["hwnd"], 5) ==
+                                      rect_text(*place), 60), True, "back at its place")
+
         for _ in range(2):  # the first changes fill Wine's own caches
-            self.change_second_monitor()
+            gone_and_back()
         before, memory_before = held()
-        for _ in range(25):
-            self.change_second_monitor()
+        for _ in range(self.cycles):
+            gone_and_back()
         after, memory_after = held()
         self.assertEqual(after, before, "GUI objects (where the system counts them) and windows")
         self.assertLess(memory_after - memory_before, 1024, "kB of memory")
-        self.assert_standing(program, overlay, PLACE_RECT)
-
-    def change_second_monitor(self):
-        """Two changes, made as the display settings make them: the second
-        monitor at another resolution, then at its own again."""
-        for width, height in ((1024, 768), (SECOND.width, SECOND.height)):
-            code, out = self.probe.run("display", SECOND_DEVICE, width, height, SECOND.x, SECOND.y)
-            self.assertEqual(code, 0, out)
+        self.assert_standing(program, overlay, rect_text(*place))
 
 
 if __name__ == "__main__":

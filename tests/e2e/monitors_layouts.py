@@ -1,10 +1,12 @@
 """The watermark on a desktop of several monitors, on a real X server whose
 monitors the tests lay out (monitors.py)."""
 
+import time
 import unittest
 
 from harness import X, Probe, wait_for
 from monitors import Monitor, MonitorSession, wait_until_wine_sees
+from process_usage import still, wakeups
 from test_overlay import KEY_COLOUR, TEXT_COLOUR, OverlayDriver
 
 WS_EX_TOPMOST, WS_EX_TRANSPARENT, WS_EX_LAYERED = 0x8, 0x20, 0x80000
@@ -14,6 +16,12 @@ PRIMARY = Monitor(1920, 1080)
 RIGHT = [PRIMARY, Monitor(1280, 1024, 1920, 0)]
 LEFT = [PRIMARY, Monitor(1280, 1024, -1280, 0)]
 ABOVE = [PRIMARY, Monitor(1920, 1080, 0, -1080)]
+# Once the program has not run for this long after it settled, it is idle:
+# looks at the monitors come at least every second at first.
+SETTLED_SECONDS = 3
+# The span measured once it is idle, long enough to catch any look that
+# comes at intervals of up to ten seconds.
+IDLE_SECONDS = 10
 
 
 class MonitorTest(OverlayDriver):
@@ -70,6 +78,21 @@ class MonitorTest(OverlayDriver):
         self.assertTrue(program.running())
         self.assertEqual(len(wait_for(self.tray_icons, 30) or []), 1, "one notification icon")
 
+    def at_rest(self, program):
+        """Waits until the program has stopped running for a while."""
+        pid = program.process.pid
+        self.assertTrue(wait_for(lambda: still(pid, SETTLED_SECONDS), 60, 0),
+                        "the program never comes to rest")
+
+    def assert_ends_idle(self, program):
+        """The program comes to rest and then does not run at all: no look at
+        the monitors, no timer, no move."""
+        self.at_rest(program)
+        pid = program.process.pid
+        runs = wakeups(pid)
+        time.sleep(IDLE_SECONDS)
+        self.assertEqual(wakeups(pid) - runs, 0, f"woken in {IDLE_SECONDS} s once at rest")
+
     def end_by_icon(self, program):
         icons = wait_for(self.tray_icons, 30)
         self.assertEqual(len(icons or []), 1, "one notification icon")
@@ -102,6 +125,28 @@ class SeveralMonitors(MonitorTest):
 class SeveralMonitorsAt150Percent(SeveralMonitors):
     dpi = 144
     cases = [(RIGHT, 2100, 300)]
+
+
+class NearTheEdges(MonitorTest):
+    """A watermark near an edge of the desktop, where a window manager pulls
+    a window back onto the screen, ends where it is let stand and idle."""
+
+    layout = RIGHT
+    places = [(3100, 1000), (3150, 400), (1000, 1060), (-1850, 500), (500, -1050),
+              (-1850, -1050), (-1850, 1050), (3150, -1050)]
+
+    def test_a_watermark_near_every_edge_comes_to_rest(self):
+        for x, y in self.places:
+            with self.subTest(place=(x, y)):
+                program, window, _ = self.open_settings()
+                try:
+                    overlay = self.add(window, [(4, str(x)), (1, str(y))])
+                    self.assert_ends_idle(program)
+                    self.assertIsNotNone(self.x.settled_rect(overlay["hwnd"]),
+                                         "Wine and the X server agree on where it stands")
+                    self.assertTrue(program.running())
+                finally:
+                    program.kill()
 
 
 if __name__ == "__main__":

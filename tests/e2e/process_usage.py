@@ -1,6 +1,7 @@
 """What /proc says about a process: its CPU time and how often it ran."""
 
 import os
+import time
 
 
 def status(pid, task=None):
@@ -41,3 +42,26 @@ def wakeups(pid):
             continue
         total += int(s["voluntary_ctxt_switches"]) + int(s["nonvoluntary_ctxt_switches"])
     return total
+
+
+def own_memory_kb(pid):
+    """Resident kilobytes of the process less Wine's window surfaces: the X
+    server's shared-memory images that Wine draws each window into, which
+    come and go, and change size, as windows move across the screen."""
+    total = 0
+    with open(f"/proc/{pid}/smaps") as f:
+        shared_image = False
+        for line in f:
+            head = line.split()
+            if "-" in head[0] and len(head) >= 5 and ":" in head[3]:
+                shared_image = len(head) > 5 and head[5].startswith("/SYSV")
+            elif head[0] == "Rss:" and not shared_image:
+                total += int(head[1])
+    return total
+
+
+def still(pid, seconds):
+    """Whether the process does not run at all for the given seconds."""
+    runs = wakeups(pid)
+    time.sleep(seconds)
+    return wakeups(pid) == runs

@@ -4,7 +4,7 @@ import time
 import unittest
 
 from harness import SETTINGS_TITLE, SessionTest, origin, tray_icons, wait_for
-from process_usage import cpu_ms, wakeups
+from process_usage import cpu_ms, still, wakeups
 
 WS_EX_TOPMOST, WS_EX_TRANSPARENT, WS_EX_TOOLWINDOW, WS_EX_LAYERED = 0x8, 0x20, 0x80, 0x80000
 VK_F4 = 0x73
@@ -249,20 +249,13 @@ class OverlayTest(OverlayDriver):
             with self.subTest(pointer=place):
                 if point:
                     self.x.move(*point)
-                self.assertTrue(wait_for(lambda: self.still(pid, SETTLED_SECONDS), 60, 0),
+                self.assertTrue(wait_for(lambda: still(pid, SETTLED_SECONDS), 60, 0),
                                 "the program never stopped running")
                 cpu, runs = cpu_ms(pid), wakeups(pid)
                 time.sleep(IDLE_SECONDS)  # the span measured, at one stretch
                 self.assertEqual(wakeups(pid) - runs, 0, f"woken in {IDLE_SECONDS} s")
                 self.assertEqual(cpu_ms(pid) - cpu, 0, f"CPU ms in {IDLE_SECONDS} s")
         program.kill()
-
-    @staticmethod
-    def still(pid, seconds):
-        """Whether the process does not run at all for the given seconds."""
-        runs = wakeups(pid)
-        time.sleep(seconds)
-        return wakeups(pid) == runs
 
 
 # X and Y as typed (None: the default left in the box), and where the overlay

@@ -77,33 +77,42 @@ TEST(PlacementRules, AWindowManagerIsRefusedOnlyWhileAMonitorShowsTheTextAtThePl
                                            .place = Place,
                                            .windowManager = true,
                                            .placeShown = true,
-                                           .refused = std::nullopt,
+                                           .placeShownBefore = true,
+                                           .refusals = {},
                                            .conceded = std::nullopt};
     const auto with = [&](auto change) {
         rt::ForeignMove move = managerTakesItIn;
         change(move);
         return move;
     };
+    const ScreenBox asked = managerTakesItIn.asked;
+    const rt::Refusal refusedAgain[] = {{asked, 15}};
+    const rt::Refusal justWithin[] = {{asked, rt::RefusalMemory}};
+    const rt::Refusal longAgo[] = {{asked, rt::RefusalMemory + 1}};
+    const rt::Refusal another[] = {{OnPrimary, 15}};
+    const rt::Refusal inTurn[] = {{asked, 40}, {OnPrimary, 20}};
     using enum rt::MoveAnswer;
     const Case cases[] = {
         {"a manager's first placement", managerTakesItIn, Refuse},
         {"Windows moves it after a display change", with([](auto& m) { m.windowManager = false; }),
          Grant},
-        {"no monitor shows the text at the place", with([](auto& m) { m.placeShown = false; }),
-         Grant},
+        {"its monitor gone: the manager brings the text into view",
+         with([](auto& m) { m.placeShown = false; }), Grant},
+        {"a place that no monitor ever showed is the user's: the manager's first placement",
+         with([](auto& m) { m.placeShown = m.placeShownBefore = false; }), Refuse},
         {"back to its own place", with([](auto& m) { m.now = OnPrimary, m.asked = Place; }), Grant},
         {"nothing changes", with([](auto& m) { m.asked = Place; }), Grant},
         {"the same rectangle asked again at once: the manager keeps it there",
-         with([](auto& m) { m.refused = m.asked, m.refusedAgo = 15; }), Concede},
-        {"asked again just within the memory",
-         with([](auto& m) { m.refused = m.asked, m.refusedAgo = rt::RefusalMemory; }), Concede},
-        {"the same rectangle long after its refusal",
-         with([](auto& m) { m.refused = m.asked, m.refusedAgo = rt::RefusalMemory + 1; }), Refuse},
-        {"another rectangle after a refusal",
-         with([](auto& m) { m.refused = OnPrimary, m.refusedAgo = 15; }), Refuse},
-        {"where the manager keeps it", with([](auto& m) { m.conceded = m.asked; }), Grant},
-        {"elsewhere than where the manager keeps it", with([](auto& m) { m.conceded = OnPrimary; }),
+         with([&](auto& m) { m.refusals = refusedAgain; }), Concede},
+        {"asked again just within the memory", with([&](auto& m) { m.refusals = justWithin; }),
+         Concede},
+        {"the same rectangle long after its refusal", with([&](auto& m) { m.refusals = longAgo; }),
          Refuse},
+        {"another rectangle after a refusal", with([&](auto& m) { m.refusals = another; }), Refuse},
+        {"a manager that offers two rectangles in turn, the first again",
+         with([&](auto& m) { m.refusals = inTurn; }), Concede},
+        {"a manager that would not give the place moves it on",
+         with([](auto& m) { m.conceded = OnPrimary; }), Concede},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(rt::AnswerForeignMove(c.move), c.answer) << c.what;
@@ -170,10 +179,15 @@ TEST(PlacementRules, AfterADisplayChangeTheTextDecidesWhereTheWindowGoes) {
          }),
          SettleStep::PutBack},
         {"a place that no monitor showed is the user's", with([&](auto& f) {
-             f.place = f.now = {32627, -20, 34547, 1060};
+             f.place = f.now = {-1800, 500, 120, 1580};
              f.monitors = f.before = f.home = primaryOnly;
          }),
          SettleStep::Stop},
+        {"a place that no monitor showed, the window moved from it", with([&](auto& f) {
+             f.place = {-1800, 500, 120, 1580}, f.now = {0, 0, 1920, 1080};
+             f.monitors = f.before = f.home = primaryOnly;
+         }),
+         SettleStep::PutBack},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(rt::NextSettleStep(c.facts), c.step) << c.what;

@@ -251,13 +251,21 @@ TEST_F(Placement, AWindowManagerIsRefusedOnceThenKeepsTheWindowWhereItInsists) {
     EXPECT_EQ(rect.right - rect.left, 1920) << "its size is kept as well";
 }
 
-TEST_F(Placement, AWindowManagerMayMoveAWindowWhoseTextNoMonitorShowsThoughTheWindowMeetsOne) {
+TEST_F(Placement,
+       AWindowManagerMayMoveAWindowWhoseTextNoMonitorShowsAnyMoreThoughTheWindowMeetsOne) {
     g_system = Wine;
     g_monitors = {Primary, Above};
     const HWND hwnd = Overlay(300, -800).hwnd;
     g_monitors = {Primary};
     MoveFromOutside(hwnd, 300, 0);
     EXPECT_TRUE(At(hwnd, 300, 0));
+}
+
+TEST_F(Placement, APlaceThatNoMonitorShowsIsKeptAgainstTheWindowManagersFirstPlacement) {
+    g_system = Wine;
+    const HWND hwnd = Overlay(-1800, 500).hwnd;
+    MoveFromOutside(hwnd, 0, 0);
+    EXPECT_TRUE(At(hwnd, -1800, 500));
 }
 
 TEST_F(Placement, UnderWineAMonitorThatComesBackUnannouncedIsFoundAtALook) {
