@@ -104,6 +104,11 @@ constexpr LibraryMisuse LibraryMisuses[] = {
          std::vector<char> bytes;
          bytes.reserve(AtRunTime(bytes.max_size() + 1));
      }},
+    {"logic",
+     [] {
+         const char* volatile none = nullptr;
+         const std::string text(none, AtRunTime(1));
+     }},
     {"range",
      [] {
          const std::string empty;

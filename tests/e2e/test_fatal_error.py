@@ -23,6 +23,8 @@ LIBRARY_REPORTS = [
     ("array", "C++ 运行库出错：数组长度无效（std::bad_array_new_length）"),
     ("function", "C++ 运行库出错：调用了空的函数对象（std::bad_function_call）"),
     ("length", "C++ 运行库出错：长度超出上限（std::length_error：vector::reserve）"),
+    ("logic", "C++ 运行库出错：违反前提条件（std::logic_error：basic_string: construction from "
+              "null is not valid）"),
     ("range", "C++ 运行库出错：下标越界（std::out_of_range：basic_string::at: __n "
               "(which is 3) >= this->size() (which is 0)）"),
     ("terminate", "C++ 运行库要求结束程序（std::terminate）"),
