@@ -7,6 +7,7 @@
 #include "runtime/controls/text_layout.h"
 #include "runtime/system/dpi.h"
 #include "runtime/system/handles.h"
+#include "runtime/system/required_call.h"
 #include "runtime/system/window_class.h"
 
 namespace rt {
@@ -56,7 +57,11 @@ LRESULT HandleCanvasMessage(HWND canvas, CanvasState& state, UINT message, WPARA
 
 HWND CreateCanvas(HWND parent, const ControlData& data, const Geometry& at) {
     auto state = std::make_unique<CanvasState>(data.color);
-    GetObjectW(StockGuiFont(), sizeof state->font.members, &state->font.members);
+    // The members the canvas font starts from; without them its text would
+    // be drawn in whatever face the system picks for an empty name.
+    LOGFONTW& members = state->font.members;
+    Required(L"GetObjectW", 0,
+             [&] { return GetObjectW(StockGuiFont(), sizeof members, &members); });
     return CreateStatefulWindow<CanvasState, HandleCanvasMessage>(
         CanvasClass, 0, std::move(state), L"",
         {0, ControlStyle, at.left, at.top, at.width, at.height, parent});

@@ -10,6 +10,7 @@
 #include "runtime/process/fatal.h"
 #include "runtime/process/memory.h"
 #include "runtime/system/handles.h"
+#include "runtime/system/required_call.h"
 #include "runtime/text/cp936.h"
 
 namespace rt {
@@ -44,6 +45,18 @@ namespace {
 
 using Surface = CanvasDrawing::Surface;
 
+// A memory DC for the screen, which measuring and every surface draw in.
+HDC MemoryDc() {
+    return Required(L"CreateCompatibleDC", HDC{}, [] { return CreateCompatibleDC(nullptr); });
+}
+
+// The object selected into the DC for the scope.
+SelectedObject Selection(HDC dc, HGDIOBJ object) {
+    return SelectedObject(dc, SelectedObject::Made{Required(L"SelectObject", HGDIOBJ{}, [=] {
+                              return SelectObject(dc, object);
+                          })});
+}
+
 std::unique_ptr<Surface> CreateSurface(const PixelRect& area, Color fill) {
     const auto w = static_cast<std::uint32_t>(area.width);
     const auto h = static_cast<std::uint32_t>(area.height);
@@ -60,10 +73,7 @@ std::unique_ptr<Surface> CreateSurface(const PixelRect& area, Color fill) {
         ReportAllocationFailure(size);
     }
     auto surface = std::make_unique<Surface>();
-    surface->dc.reset(CreateCompatibleDC(nullptr));
-    if (!surface->dc) {
-        ReportAllocationFailure(size);
-    }
+    surface->dc.reset(MemoryDc());
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     info.bmiHeader.biWidth = area.width;
@@ -82,17 +92,19 @@ std::unique_ptr<Surface> CreateSurface(const PixelRect& area, Color fill) {
     surface->fileSize = *fileSize;
     surface->area = area;
     HDC dc = surface->dc.get();
-    surface->previousBitmap = SelectObject(dc, surface->bitmap.get());
-    SetViewportOrgEx(dc, -area.x, -area.y, nullptr);
-    // The spare rows are no part of the canvas: nothing is drawn there.
+    surface->previousBitmap = Required(L"SelectObject", HGDIOBJ{},
+                                       [&] { return SelectObject(dc, surface->bitmap.get()); });
+    Required(L"SetViewportOrgEx", FALSE,
+             [&] { return SetViewportOrgEx(dc, -area.x, -area.y, nullptr); });
+    // The spare rows are no part of the canvas: nothing is drawn there. Were
+    // the clip lost, ink would only reach the spare rows, whose bytes the
+    // picture's header overwrites or leaves out, so it goes unchecked.
     const RECT all{area.x, area.y, area.x + area.width, area.y + area.height};
     IntersectClipRect(dc, all.left, all.top, all.right, all.bottom);
     // Unfilled, the surface would be black, not see-through.
-    const UniqueBrush brush(CreateSolidBrush(fill));
-    if (!brush) {
-        ReportAllocationFailure(size);
-    }
-    FillRect(dc, &all, brush.get());
+    const UniqueBrush brush(
+        Required(L"CreateSolidBrush", HBRUSH{}, [fill] { return CreateSolidBrush(fill); }));
+    Required(L"FillRect", 0, [&] { return FillRect(dc, &all, brush.get()); });
     return surface;
 }
 
@@ -111,7 +123,7 @@ PixelRect Union(const PixelRect& a, const PixelRect& b) {
 }
 
 ByteString HandOver(Surface& surface) {
-    GdiFlush(); // GDI may still be drawing into the bits
+    Required(L"GdiFlush", FALSE, GdiFlush); // GDI may still be drawing into the bits
     WriteBmpHeader24(surface.file, static_cast<std::uint32_t>(surface.area.width),
                      static_cast<std::uint32_t>(surface.area.height));
     surface.handedOver = true;
@@ -122,12 +134,17 @@ std::unique_ptr<Surface> ScaledCopy(const Surface& source, int width, int height
     auto scaled = CreateSurface(PixelRect{0, 0, width, height}, 0);
     HDC dc = scaled->dc.get();
     const WindowDc screen(nullptr);
-    const bool deep = GetDeviceCaps(screen.Get(), BITSPIXEL) > 16;
-    SetStretchBltMode(dc, deep ? HALFTONE : COLORONCOLOR);
-    SetBrushOrgEx(dc, 0, 0, nullptr); // required after choosing HALFTONE
+    const bool deep =
+        Required(L"GetDeviceCaps", 0, [&] { return GetDeviceCaps(screen.Get(), BITSPIXEL); }) > 16;
+    Required(L"SetStretchBltMode", 0,
+             [&] { return SetStretchBltMode(dc, deep ? HALFTONE : COLORONCOLOR); });
+    // HALFTONE wants the brush origin set after it.
+    Required(L"SetBrushOrgEx", FALSE, [dc] { return SetBrushOrgEx(dc, 0, 0, nullptr); });
     const PixelRect& from = source.area;
-    StretchBlt(dc, 0, 0, width, height, source.dc.get(), from.x, from.y, from.width, from.height,
-               SRCCOPY);
+    Required(L"StretchBlt", FALSE, [&] {
+        return StretchBlt(dc, 0, 0, width, height, source.dc.get(), from.x, from.y, from.width,
+                          from.height, SRCCOPY);
+    });
     return scaled;
 }
 
@@ -143,35 +160,41 @@ UniqueFont FontAt(const CanvasFont& font, int dpi) {
     members.lfClipPrecision = CLIP_DEFAULT_PRECIS;
     members.lfQuality = PROOF_QUALITY;
     members.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
-    return UniqueFont(CreateFontIndirectW(&members));
+    return UniqueFont(
+        Required(L"CreateFontIndirectW", HFONT{}, [&] { return CreateFontIndirectW(&members); }));
 }
 
 // The text's lines as the font draws them, measured in a DC of their own.
 std::vector<PlacedLine> MeasuredLines(HFONT font, std::string_view text, int y) {
-    const UniqueDc dc(CreateCompatibleDC(nullptr));
-    const SelectedObject selected(dc.get(), font);
+    const UniqueDc dc(MemoryDc());
+    const SelectedObject selected = Selection(dc.get(), font);
     return PlaceLines(text, y, [&dc](std::string_view piece) {
         const std::wstring wide = WideFromText(piece);
         SIZE extent{};
-        GetTextExtentPoint32W(dc.get(), wide.c_str(), static_cast<int>(wide.size()), &extent);
+        Required(L"GetTextExtentPoint32W", FALSE, [&] {
+            return GetTextExtentPoint32W(dc.get(), wide.c_str(), static_cast<int>(wide.size()),
+                                         &extent);
+        });
         return TextExtent{static_cast<int>(extent.cx), static_cast<int>(extent.cy)};
     });
 }
 
 void DrawLines(HDC dc, HFONT font, const TextWrite& write, const std::vector<PlacedLine>& lines) {
-    const SelectedObject selected(dc, font);
-    SetTextColor(dc, write.color);
-    if (write.background == DefaultColor) {
-        SetBkMode(dc, TRANSPARENT);
-    } else {
-        SetBkMode(dc, OPAQUE);
-        SetBkColor(dc, write.background);
+    const SelectedObject selected = Selection(dc, font);
+    Required(L"SetTextColor", CLR_INVALID, [&] { return SetTextColor(dc, write.color); });
+    const bool transparent = write.background == DefaultColor;
+    Required(L"SetBkMode", 0, [&] { return SetBkMode(dc, transparent ? TRANSPARENT : OPAQUE); });
+    if (!transparent) {
+        Required(L"SetBkColor", CLR_INVALID, [&] { return SetBkColor(dc, write.background); });
     }
-    SetTextAlign(dc, TA_LEFT | TA_TOP | TA_NOUPDATECP);
+    Required(L"SetTextAlign", static_cast<UINT>(GDI_ERROR),
+             [dc] { return SetTextAlign(dc, TA_LEFT | TA_TOP | TA_NOUPDATECP); });
     const std::string_view text = write.text;
     for (const PlacedLine& line : lines) {
         const std::wstring wide = WideFromText(text.substr(line.begin, line.length));
-        TextOutW(dc, write.x, line.y, wide.c_str(), static_cast<int>(wide.size()));
+        Required(L"TextOutW", FALSE, [&] {
+            return TextOutW(dc, write.x, line.y, wide.c_str(), static_cast<int>(wide.size()));
+        });
     }
 }
 
@@ -212,8 +235,10 @@ Surface* CanvasDrawing::SurfaceCovering(const PixelRect& area) {
     auto surface = CreateSurface(old != nullptr ? Union(old->area, area) : area, background_);
     if (old != nullptr) {
         const PixelRect& kept = old->area;
-        BitBlt(surface->dc.get(), kept.x, kept.y, kept.width, kept.height, old->dc.get(), kept.x,
-               kept.y, SRCCOPY);
+        Required(L"BitBlt", FALSE, [&] {
+            return BitBlt(surface->dc.get(), kept.x, kept.y, kept.width, kept.height, old->dc.get(),
+                          kept.x, kept.y, SRCCOPY);
+        });
     }
     surface_ = std::move(surface);
     return surface_.get();

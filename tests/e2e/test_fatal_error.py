@@ -14,6 +14,12 @@ REPORTS = [
     ("start", "载入启动窗口失败"),  # the real start window, refused by the system
     ("control", "找不到控件“编辑框9”"),  # a name the settings window's table lacks
 ]
+# The overlay loaded as Add loads it, while one drawing function on the way
+# to its watermark fails: the report names it. The measuring DC is the first
+# that CreateCompatibleDC makes.
+DRAWING_FAILURES = ["GetObjectW", "CreateCompatibleDC", "CreateFontIndirectW", "SelectObject",
+                    "GetTextExtentPoint32W", "FillRect", "TextOutW", "GdiFlush"]
+REPORTS += [(f"drawing:{name}", f"调用系统函数“{name}”失败!") for name in DRAWING_FAILURES]
 
 
 # fatal_demo's misuse of the C++ library, with the watermark and its icon up,
