@@ -22,8 +22,11 @@ void WriteCanvasText(HWND canvas, int x, int y, std::string_view text);
 // The canvas's contents as a picture of the given size (0: the client size;
 // negative: a percentage of it), or the empty picture for a size of 0 or
 // less: a 24-bit BMP file of the part that drawing reached, and the
-// background colour everywhere else. A surface whose memory cannot be had
-// is a run-time error, reported with the bytes asked for.
+// background colour everywhere else. Once the font has a size, the picture
+// carries the display scale it was drawn at and can be drawn again at
+// another, as the canvas would have drawn it there. A surface whose memory
+// cannot be had is a run-time error, reported with the bytes asked for; a
+// drawing call that fails on the way is one too, reported by its name.
 Picture TakeCanvasPicture(HWND canvas, int width, int height);
 
 } // namespace rt

@@ -5,6 +5,7 @@
 #include "runtime/forms/focus.h"
 #include "runtime/forms/loaded_windows.h"
 #include "runtime/forms/placement.h"
+#include "runtime/forms/scale_follow.h"
 #include "runtime/forms/topmost.h"
 #include "runtime/forms/window.h"
 #include "runtime/system/window_class.h"
@@ -116,6 +117,9 @@ LRESULT HandleFormMessage(HWND hwnd, Window& window, UINT message, WPARAM wParam
         break;
     case WM_WINDOWPOSCHANGED:
         NoticePlacement(window, *reinterpret_cast<const WINDOWPOS*>(lParam));
+        if ((reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_NOMOVE) == 0) {
+            FollowTextScale(window);
+        }
         break;
     case WM_ERASEBKGND:
         return 1; // the background is painted whole at WM_PAINT
@@ -133,7 +137,11 @@ LRESULT HandleFormMessage(HWND hwnd, Window& window, UINT message, WPARAM wParam
     case WM_DPICHANGED:
         // Moved to a screen of another scale, or the scale itself changed.
         RescaleWindow(window, HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+        FollowTextScale(window);
         return 0;
+    case WM_SETTINGCHANGE:
+        FollowTextScale(window);
+        break;
     case WM_CTLCOLORSTATIC:
         return OnColorStatic(window, reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam),
                              message, wParam, lParam);
@@ -173,6 +181,7 @@ LRESULT HandleFormMessage(HWND hwnd, Window& window, UINT message, WPARAM wParam
     case WM_DISPLAYCHANGE:
         ReassertOnTopLater(window);
         OnDisplayChange(window);
+        FollowTextScale(window);
         break;
     case ReassertOnTop:
         ReassertAlwaysOnTop(window);

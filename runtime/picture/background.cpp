@@ -47,6 +47,19 @@ void Draw(HDC dc, const Background::Decoded& picture, const RECT& target, const 
     }
 }
 
+// Where the whole picture is painted in the client area, in a mode that
+// paints it once.
+RECT Placed(PictureMode mode, const PictureSize& size, SIZE client) {
+    switch (mode) {
+    case PictureMode::Centre:
+        return RectOf(CentredPicture(size.width, size.height, client.cx, client.cy));
+    case PictureMode::Stretch:
+        return RECT{0, 0, client.cx, client.cy};
+    default:
+        return RECT{0, 0, size.width, size.height};
+    }
+}
+
 void PaintTiles(HDC dc, const Background::Decoded& picture, const RECT& area) {
     const int w = picture.size.width;
     const int h = picture.size.height;
@@ -99,38 +112,45 @@ std::optional<PixelRect> Background::TextArea() const {
     return picture_.frame->text;
 }
 
+std::optional<int> Background::RedrawableDpi() const {
+    if (picture_.source == nullptr) {
+        return std::nullopt;
+    }
+    return picture_.dpi;
+}
+
+Picture Background::DrawnAt(int dpi) const {
+    return picture_.source->DrawAt(dpi);
+}
+
+RECT Background::PaintedPart(SIZE client, PictureMode mode) {
+    const RECT all{0, 0, client.cx, client.cy};
+    const Decoded* picture = Decode();
+    if (picture == nullptr || (mode == PictureMode::Tile && (picture->size.width < client.cx ||
+                                                             picture->size.height < client.cy))) {
+        return all;
+    }
+    const RECT placed = Placed(mode, picture->size, client);
+    return RectOf(ScaledPart(picture->part, picture->size, PixelRectOf(placed)));
+}
+
 void Background::Paint(HDC dc, const RECT& area, SIZE client, PictureMode mode, Color color) {
     const Decoded* picture = Decode();
     if (picture == nullptr) {
         Fill(dc, area, color);
         return;
     }
-    const int w = picture->size.width;
-    const int h = picture->size.height;
-    switch (mode) {
-    case PictureMode::TopLeft: {
-        const RECT placed{0, 0, w, h};
-        Draw(dc, *picture, placed, area);
-        FillAround(dc, area, placed, color);
-        break;
-    }
-    case PictureMode::Tile:
+    if (mode == PictureMode::Tile) {
         PaintTiles(dc, *picture, area);
-        break;
-    case PictureMode::Centre: {
-        const RECT placed = RectOf(CentredPicture(w, h, client.cx, client.cy));
-        SetStretchBltMode(dc, HALFTONE);
-        SetBrushOrgEx(dc, 0, 0, nullptr);
-        Draw(dc, *picture, placed, area);
-        FillAround(dc, area, placed, color);
-        break;
+        return;
     }
-    case PictureMode::Stretch:
+    if (mode != PictureMode::TopLeft) {
         SetStretchBltMode(dc, HALFTONE);
-        SetBrushOrgEx(dc, 0, 0, nullptr);
-        Draw(dc, *picture, RECT{0, 0, client.cx, client.cy}, area);
-        break;
+        SetBrushOrgEx(dc, 0, 0, nullptr); // required after choosing HALFTONE
     }
+    const RECT placed = Placed(mode, picture->size, client);
+    Draw(dc, *picture, placed, area);
+    FillAround(dc, area, placed, color);
 }
 
 } // namespace rt

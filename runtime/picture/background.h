@@ -28,6 +28,17 @@ class Background {
     // part of the whole, or without a picture at all.
     std::optional<PixelRect> TextArea() const;
 
+    // The display scale the picture was drawn at, when what drew it can
+    // draw it again at another; none otherwise.
+    std::optional<int> RedrawableDpi() const;
+    // The picture drawn again at `dpi`; only for a picture that can be.
+    Picture DrawnAt(int dpi) const;
+    // Where the picture's stored pixels are painted in a client area of
+    // that size in that mode, which is all that another drawing of the
+    // same whole can change there; the whole client area where they repeat
+    // or where there is no picture.
+    RECT PaintedPart(SIZE client, PictureMode mode);
+
     // The decoded picture: the whole picture's size, the file's pixels and
     // where they lie in it, and the colour of the rest, if any.
     struct Decoded {

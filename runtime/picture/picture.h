@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <optional>
 
 #include "runtime/picture/bmp.h"
@@ -6,6 +7,17 @@
 #include "runtime/system/byte_string.h"
 
 namespace rt {
+
+struct Picture;
+
+// What drew a picture at one display scale, able to draw it again at
+// another, as it would have been drawn there in the first place. A canvas
+// is one; the layers below it know only this.
+class PictureSource {
+  public:
+    virtual ~PictureSource() = default;
+    virtual Picture DrawAt(int dpi) const = 0;
+};
 
 // A picture value: a BMP file that is the whole picture, or one that holds
 // only a part of a larger picture whose every other pixel is one colour. A
@@ -24,6 +36,10 @@ struct Picture {
 
     ByteString file;            // empty: no pixel differs from the rest
     std::optional<Frame> frame; // none: the file is the whole picture
+    // The display scale the picture was drawn at, and what can draw it again
+    // at another; none for a picture that no display scale decides.
+    int dpi = 0;
+    std::shared_ptr<const PictureSource> source;
 
     bool Empty() const { return file.Empty() && !frame; }
 };

@@ -34,6 +34,10 @@ void ReportAllocationFailure(std::uint64_t bytes) {
     ReportFatalError(message.Get());
 }
 
+void ReportFailedCall(const wchar_t* function) {
+    ReportFatalError(FailedCallMessage(function).Get());
+}
+
 void ReportMissingName(const wchar_t* what, const char* name) {
     // Converted into a fixed buffer: the report itself must not allocate.
     wchar_t wide[64] = {};

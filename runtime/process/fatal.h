@@ -12,5 +12,7 @@ namespace rt {
 // it: a programming error, reported the same way rather than left to crash.
 // `what` says what kind of thing was looked for.
 [[noreturn]] void ReportMissingName(const wchar_t* what, const char* name);
+// A system function whose failure leaves no right result, by its name.
+[[noreturn]] void ReportFailedCall(const wchar_t* function);
 
 } // namespace rt

@@ -81,6 +81,12 @@ FixedText MissingNameMessage(const wchar_t* what, const wchar_t* name) {
     return text;
 }
 
+FixedText FailedCallMessage(const wchar_t* function) {
+    FixedText text;
+    text.Append(L"调用系统函数“").Append(function).Append(L"”失败!");
+    return text;
+}
+
 namespace {
 
 FixedText& AppendLibraryErrorHead(FixedText& text, const LibraryError& error) {

@@ -38,6 +38,8 @@ FixedText AllocationFailureMessage(std::uint64_t bytes);
 FixedText MissingExportMessage(const wchar_t* library, const wchar_t* function);
 // "找不到what“name”"
 FixedText MissingNameMessage(const wchar_t* what, const wchar_t* name);
+// "调用系统函数“function”失败!"
+FixedText FailedCallMessage(const wchar_t* function);
 
 // A failure that the C++ library reports (where it would throw): what
 // failed in words, the library's name for it, and the library's own message

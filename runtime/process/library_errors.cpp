@@ -22,6 +22,7 @@ constexpr rt::LibraryError BadAlloc{L"内存不足", L"std::bad_alloc"};
 constexpr rt::LibraryError BadArrayNewLength{L"数组长度无效", L"std::bad_array_new_length"};
 constexpr rt::LibraryError BadFunctionCall{L"调用了空的函数对象", L"std::bad_function_call"};
 constexpr rt::LibraryError LengthError{L"长度超出上限", L"std::length_error"};
+constexpr rt::LibraryError LogicError{L"违反前提条件", L"std::logic_error"};
 constexpr rt::LibraryError OutOfRange{L"下标越界", L"std::out_of_range"};
 
 [[noreturn]] void Report(const rt::FixedText& message) {
@@ -48,6 +49,9 @@ void __throw_bad_function_call() {
 }
 void __throw_length_error(const char* what) {
     ReportWithDetail(LengthError, "%s", what);
+}
+void __throw_logic_error(const char* what) {
+    ReportWithDetail(LogicError, "%s", what);
 }
 void __throw_out_of_range_fmt(const char* format, ...) {
     std::va_list args;

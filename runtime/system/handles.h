@@ -71,6 +71,11 @@ using WholeWindowDc = ScopedDc<GetWindowDC>;
 class SelectedObject {
   public:
     SelectedObject(HDC dc, HGDIOBJ object) : dc_(dc), previous_(SelectObject(dc, object)) {}
+    // A selection made already, which gave back the object it replaced.
+    struct Made {
+        HGDIOBJ previous;
+    };
+    SelectedObject(HDC dc, Made made) : dc_(dc), previous_(made.previous) {}
     ~SelectedObject() {
         if (previous_ != nullptr) {
             SelectObject(dc_, previous_);

@@ -3,10 +3,11 @@
 // to cause. It registers an exit routine that must not run. Each error comes
 // from the real runtime path: a failed binding, a refused allocation, the
 // program's own start window failing to load, a control looked up by a name
-// its form lacks, and the overlay's watermark surface refused, for a text
-// that covers the screen or for one line. The C++ library's error paths and
-// its terminate come with the overlay and its notification icon up, as after
-// Add, once the test gives the cue.
+// its form lacks, the overlay's watermark surface refused, for a text that
+// covers the screen or for one line, and a drawing function on the way to the
+// watermark's picture failing ("drawing:CreateCompatibleDC"). The C++
+// library's error paths and its terminate come with the overlay and its
+// notification icon up, as after Add, once the test gives the cue.
 #include <windows.h>
 
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <exception>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +26,7 @@
 #include "runtime/process/ending.h"
 #include "runtime/process/memory.h"
 #include "runtime/system/bound_function.h"
+#include "runtime/system/required_call.h"
 #include "ui/overlay/overlay_form.h"
 #include "ui/settings/settings_form.h"
 
@@ -57,6 +60,13 @@ bool RefuseLargeBlocks(std::size_t size) {
     std::printf("refused %u\n", static_cast<unsigned>(size));
     std::fflush(stdout);
     return false;
+}
+
+// The system function that fails, named on the command line.
+wchar_t g_failingCall[64];
+
+bool AllButTheFailingCall(const wchar_t* function) {
+    return lstrcmpW(function, g_failingCall) != 0;
 }
 
 // Lines of 水印 at 200 points: more than any screen holds, either way.
@@ -104,6 +114,11 @@ constexpr LibraryMisuse LibraryMisuses[] = {
          std::vector<char> bytes;
          bytes.reserve(AtRunTime(bytes.max_size() + 1));
      }},
+    {"logic",
+     [] {
+         const char* volatile none = nullptr;
+         const std::string text(none, AtRunTime(1));
+     }},
     {"range",
      [] {
          const std::string empty;
@@ -141,7 +156,16 @@ void MisuseWithTheIconUp(const LibraryMisuse& misuse) {
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
     rt::RegisterExitRoutine(SayExitRoutineRan);
-    if (std::strstr(commandLine, "binding") != nullptr) {
+    if (const char* call = std::strstr(commandLine, "drawing:")) {
+        // The overlay, loaded as Add loads it, draws its watermark while the
+        // named function fails.
+        MultiByteToWideChar(CP_ACP, 0, call + std::strlen("drawing:"), -1, g_failingCall,
+                            std::size(g_failingCall) - 1);
+        rt::SetCallFilter(AllButTheFailingCall);
+        WatermarkSettings.Text = "K7MQ:Qorvath";
+        WatermarkSettings.FontSize = 25;
+        rt::LoadWindow(OverlayWindow);
+    } else if (std::strstr(commandLine, "binding") != nullptr) {
         rt::Resolve(g_missing);
     } else if (std::strstr(commandLine, "memory") != nullptr) {
         // The allocator refuses a block of this size, as a system out of memory would.

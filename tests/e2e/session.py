@@ -47,12 +47,16 @@ def runs_32_bit():
 
 
 @functools.cache
+def wine_version_text():
+    """What the running Wine says of itself: "wine-10.0 (Debian 10.0~repack-6)"."""
+    return subprocess.run([WINE, "--version"], stdin=subprocess.DEVNULL, capture_output=True,
+                          text=True, timeout=60).stdout.strip()
+
+
 def wine_version():
-    """The running Wine's version as (major, minor), from `wine --version`
-    ("wine-10.0 (Debian 10.0~repack-6)"), for the few behaviours in which
-    one Wine differs from another."""
-    out = subprocess.run([WINE, "--version"], stdin=subprocess.DEVNULL, capture_output=True,
-                         text=True, timeout=60).stdout
+    """The running Wine's version as (major, minor), for the few behaviours
+    in which one Wine differs from another."""
+    out = wine_version_text()
     match = re.match(r"wine-(\d+)\.(\d+)", out)
     if not match:
         raise RuntimeError(f"cannot read the Wine version from {out!r}")
@@ -111,18 +115,36 @@ def prepare_prefix():
     marker.write_text("ready\n")
 
 
+def display_scale(env):
+    """The prefix's display scale (LogPixels), or None when it has none."""
+    out = subprocess.run([WINE, "reg", "query", r"HKCU\Control Panel\Desktop", "/v", "LogPixels"],
+                         env=env, stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                         timeout=120).stdout
+    match = re.search(r"LogPixels\s+REG_DWORD\s+0x([0-9a-fA-F]+)", out)
+    return int(match[1], 16) if match else None
+
+
 def set_display_scale(dpi, env):
     """Sets the prefix's display scale (LogPixels) for the Wine processes
     started from now on. The prefix keeps it, so it is written only when it
-    changes and every session says which scale it wants."""
+    changes and every session says which scale it wants. A Wine server that
+    `wineserver -k` has told to end may still take the write and end
+    without keeping it, so the write waits until that server is gone, and is
+    read back."""
     marker = PREFIX / ".watermark-dpi"
     if marker.exists() and marker.read_text().strip() == str(dpi):
         return
-    quiet([WINESERVER, "-k"], env)
-    quiet([WINE, "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t",
-           "REG_DWORD", "/d", str(dpi), "/f"], env)
-    quiet([WINESERVER, "-w"], env, timeout=120)
-    marker.write_text(f"{dpi}\n")
+    for _ in range(3):
+        quiet([WINESERVER, "-k"], env)
+        quiet([WINESERVER, "-w"], env, timeout=120)
+        quiet([WINE, "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t",
+               "REG_DWORD", "/d", str(dpi), "/f"], env)
+        quiet([WINESERVER, "-w"], env, timeout=120)
+        if display_scale(env) == dpi:
+            quiet([WINESERVER, "-w"], env, timeout=120)
+            marker.write_text(f"{dpi}\n")
+            return
+    raise RuntimeError(f"the prefix's display scale stays {display_scale(env)}, not {dpi}")
 
 
 class Session:
@@ -212,6 +234,15 @@ class Session:
         return subprocess.run(["import", "-window", "root", *crop, "-depth", "8", "rgb:-"],
                               env=self.env, stdin=subprocess.DEVNULL, capture_output=True,
                               check=True, timeout=60).stdout
+
+    def paint_root(self, colour):
+        """Paints the root window one colour, (r, g, b), and waits until the
+        X server shows it: what no window covers, and what a colour-keyed
+        hole lets through, then reads that colour rather than black."""
+        subprocess.run(["xsetroot", "-solid", "#%02x%02x%02x" % colour], env=self.env,
+                       stdin=subprocess.DEVNULL, capture_output=True, check=True, timeout=60)
+        if not self.wait_for(lambda: self.root_pixels(0, self.height - 1, 1, 1) == bytes(colour)):
+            raise RuntimeError(f"the root window does not show {colour}")
 
     def traced_env(self):
         """The environment of a Wine process that may start the desktop and

@@ -14,6 +14,12 @@ REPORTS = [
     ("start", "载入启动窗口失败"),  # the real start window, refused by the system
     ("control", "找不到控件“编辑框9”"),  # a name the settings window's table lacks
 ]
+# The overlay loaded as Add loads it, while one drawing function on the way
+# to its watermark fails: the report names it. The measuring DC is the first
+# that CreateCompatibleDC makes.
+DRAWING_FAILURES = ["GetObjectW", "CreateCompatibleDC", "CreateFontIndirectW", "SelectObject",
+                    "GetTextExtentPoint32W", "FillRect", "TextOutW", "GdiFlush"]
+REPORTS += [(f"drawing:{name}", f"调用系统函数“{name}”失败!") for name in DRAWING_FAILURES]
 
 
 # fatal_demo's misuse of the C++ library, with the watermark and its icon up,
@@ -23,6 +29,8 @@ LIBRARY_REPORTS = [
     ("array", "C++ 运行库出错：数组长度无效（std::bad_array_new_length）"),
     ("function", "C++ 运行库出错：调用了空的函数对象（std::bad_function_call）"),
     ("length", "C++ 运行库出错：长度超出上限（std::length_error：vector::reserve）"),
+    ("logic", "C++ 运行库出错：违反前提条件（std::logic_error：basic_string: construction from "
+              "null is not valid）"),
     ("range", "C++ 运行库出错：下标越界（std::out_of_range：basic_string::at: __n "
               "(which is 3) >= this->size() (which is 0)）"),
     ("terminate", "C++ 运行库要求结束程序（std::terminate）"),

@@ -1,13 +1,19 @@
 """What the watermark puts on the screen, pixel for pixel, held against
 screens recorded from the program (tests/e2e/screens/, written by
-record_screens.py): at every place, size and line count that draws it
-differently, at 100 % and 150 %.
+record_screens.py, whose manifest names the commit, build and Wine that drew
+each): at every place, size and line count that draws it differently, at
+100 % and 150 %.
 
 Without a compositor the X server shows the text at full colour and the key
-colour as a hole to the black root window, so a recorded screen is all
-black but for the text: everything else shows what lies beneath the
-overlay. The tray host's corner is left out, black."""
+colour as a hole to the root window, which is painted a colour of its own,
+neither black, nor the key colour, nor the text's: a see-through pixel reads
+the root's colour and any paint, black included, reads otherwise. So a
+recorded screen is the root's colour but for the text, and where nothing is
+to be seen the test asks for the root's colour alone, which no screen but a
+see-through one shows. The tray host's corner is left out, in the root's
+colour."""
 
+import json
 import subprocess
 import unittest
 from dataclasses import dataclass
@@ -20,6 +26,8 @@ from test_overlay import OverlayDriver
 SCREENS = Path(__file__).resolve().parent / "screens"
 RECORDED_WINE = 8  # the Wine whose screens the others differ from
 SEEN = ROOT / "build" / "screens-seen"  # what a failing case showed instead
+MANIFEST = "manifest.json"  # in each folder: what drew each of its screens
+ROOT_COLOUR = (0x6A, 0x4C, 0x2E)
 LONG_LINE = "水印" * 40  # wider than the screen at every scale
 
 
@@ -32,18 +40,20 @@ class Case:
     font: str = None
     x: str = None
     y: str = None
+    # Nothing of the watermark is to be seen: every pixel is the root's.
+    bare: bool = False
 
 
 CASES = [
     Case("default"),
     Case("origin", x="0", y="0"),
     Case("negative", x="-100", y="-20"),
-    Case("clamped", x="40000", y="-20"),
+    Case("clamped", x="40000", y="-20", bare=True),  # wholly off the screen
     # The overlay's right and bottom edges lie on the screen here, so the
     # text must stop at them; the long line passes below the tray host.
     Case("past-the-edges", "\n".join(LONG_LINE if n == 3 else f"line {n} of the watermark"
                                      for n in range(1, 41)), x="-100", y="-20"),
-    Case("empty", "", x="0", y="0"),
+    Case("empty", "", x="0", y="0", bare=True),
     Case("20-lines", "\n".join(f"line {n}" for n in range(1, 21)), x="0", y="0"),
     Case("200-pt", font="200", x="100", y="100"),
 ]
@@ -67,16 +77,31 @@ def recorded(folders, name):
     return next((f / name for f in folders if (f / name).exists()), None)
 
 
-def screen(session):
-    """The screen's pixels as RGB bytes, row by row, the tray host's corner
-    black."""
+def manifest(folder):
+    """What drew each of the folder's screens, by file name."""
+    path = folder / MANIFEST
+    return json.loads(path.read_text()) if path.exists() else {}
+
+
+def without_tray(session, rgb):
+    """The screen's RGB bytes with the tray host's corner in the root's colour."""
     width = session.width
-    rgb = bytearray(session.root_pixels())
+    rgb = bytearray(rgb)
     tx, ty, tw, th = session.tray_area()
     for row in range(ty, ty + th):
         start = (row * width + tx) * 3
-        rgb[start:start + tw * 3] = bytes(tw * 3)
+        rgb[start:start + tw * 3] = bytes(ROOT_COLOUR) * tw
     return bytes(rgb)
+
+
+def screen(session):
+    """The screen's pixels as RGB bytes, row by row, bar the tray host's corner."""
+    return without_tray(session, session.root_pixels())
+
+
+def bare_screen(session):
+    """A screen that shows the root alone."""
+    return bytes(ROOT_COLOUR) * (session.width * session.height)
 
 
 def png_pixels(path):
@@ -111,7 +136,13 @@ def case_file(case, dpi):
 
 
 class PixelDriver(OverlayDriver):
-    """Puts a case's watermark up and reads the screen once it stands."""
+    """Puts a case's watermark up, over a root of its own colour, and reads
+    the screen once it stands."""
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.session.paint_root(ROOT_COLOUR)
 
     def show(self, case):
         """Starts the program, enters the case and presses 添加; returns the
@@ -148,21 +179,32 @@ class PixelDriver(OverlayDriver):
 
 
 class WatermarkPixels(PixelDriver):
+    def expected(self, case):
+        """The screen the case must show, and where it comes from, in words."""
+        name = case_file(case, self.dpi)
+        if case.bare:
+            return bare_screen(self.session), "the root's colour alone", SEEN / name
+        path = recorded(recorded_screens(), name)
+        self.assertIsNotNone(path, f"no recorded screen {name}")
+        drew = manifest(path.parent).get(name)
+        self.assertIsNotNone(drew, f"{path.relative_to(ROOT)} is not in its folder's {MANIFEST}: "
+                             "record_screens.py records every screen with what drew it")
+        return (png_pixels(path), f"{path.relative_to(ROOT)} (drawn by {drew})",
+                SEEN / path.relative_to(SCREENS))
+
     def test_every_case_shows_the_recorded_screen(self):
         for case in CASES:
-            name = case_file(case, self.dpi)
-            with self.subTest(case=name):
-                path = recorded(recorded_screens(), name)
-                expected = png_pixels(path)
+            with self.subTest(case=case_file(case, self.dpi)):
+                expected, source, seen_path = self.expected(case)
                 program, overlay = self.show(case)
                 try:
                     seen = self.screen_once_it_shows(overlay, expected, 30)
                     count, area = differing_area(seen, expected, self.session.width)
                     if count:
-                        write_png(SEEN / path.relative_to(SCREENS), self.session, seen)
-                    self.assertEqual(count, 0, f"pixels differ from {path.relative_to(ROOT)} "
-                                     f"within (x, y, width, height) {area}; what the screen "
-                                     f"showed is in {SEEN.relative_to(ROOT)}")
+                        write_png(seen_path, self.session, seen)
+                    self.assertEqual(count, 0, f"{count} pixels differ from {source} within "
+                                     f"(x, y, width, height) {area}; what the screen showed is "
+                                     f"in {seen_path.relative_to(ROOT)}")
                 finally:
                     program.kill()
 
