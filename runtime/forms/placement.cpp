@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "runtime/forms/scale_follow.h"
 #include "runtime/forms/topmost.h"
 #include "runtime/forms/window.h"
 #include "runtime/system/messages.h"
@@ -317,6 +318,9 @@ void Settle(Window& window) {
         break;
     }
     placement.monitorsSeen = monitors;
+    // A display change is announced before every monitor is set up: the
+    // scale under the text is known only now.
+    FollowTextScale(window);
     const SettleRoutine routine{
         .announced = CurrentWindowSystem().announcesDisplayChanges,
         .disabledWhileShown = placement.disabledWhileShown,
