@@ -10,6 +10,7 @@ from harness import wait_for
 from monitors import Monitor, wait_until_wine_sees
 from monitors_layouts import ABOVE, LEFT, PRIMARY, RIGHT, MonitorTest
 from process_usage import own_memory_kb
+from test_overlay import TEXT_COLOUR
 from xwatch import Places
 
 SW_MINIMIZE = 6
@@ -54,15 +55,22 @@ class MonitorChanges(MonitorTest):
 
     def assert_left(self, overlay, place):
         """The watermark has left its place, and its text shows on a monitor
-        that is there."""
-        def elsewhere():
+        that is there, as Windows reads the screen and as the X server shows
+        it. The window system may move it first and the program after, so
+        the text is looked for where it stands, until it stands still."""
+        def text_elsewhere():
             rect = self.x.settled_rect(overlay["hwnd"], 5)
-            return rect if rect and rect != rect_text(*place) else None
+            if not rect or rect == rect_text(*place):
+                return None
+            left, top = (int(v) for v in rect.split(",")[:2])
+            rows = self.probe.pixels(left, top, 240, 48)
+            shown = (TEXT_COLOUR in {p for row in rows for p in row}
+                     and TEXT_COLOUR in self.x_pixels(left, top, 240, 48))
+            return rect if shown and self.x.settled_rect(overlay["hwnd"], 5) == rect else None
 
-        rect = wait_for(elsewhere, 60)
-        self.assertIsNotNone(rect, "the watermark never left a place that no monitor shows")
-        left, top = (int(v) for v in rect.split(",")[:2])
-        self.assertTrue(self.text_shows(left, top), f"the text shows at its new place {rect}")
+        self.assertIsNotNone(wait_for(text_elsewhere, 60),
+                             "the watermark never left a place that no monitor shows, "
+                             "or its text shows nowhere")
 
     def assert_back(self, program, overlay, place):
         """The watermark stands at its place again, as it was, the text shows
