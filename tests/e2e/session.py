@@ -20,20 +20,20 @@ import tempfile
 import time
 from pathlib import Path
 
+import prefix
+from prefix import WINE, WINESERVER, quiet
+
 ROOT = Path(__file__).resolve().parents[2]
 PREFIX = Path(os.environ.get("WATERMARK_WINEPREFIX", ROOT / "build" / "wineprefix"))
+# A prefix to copy PREFIX from instead of booting it (prefix.py).
+TEMPLATE = os.environ.get("WATERMARK_PREFIX_TEMPLATE")
 # Wine's own tools (wineboot, reg, cmd) run 64-bit in the project's win64
 # prefix; a program is started with the loader of its own bitness.
-WINE = "/usr/lib/wine/wine64"
 WINE32 = "/usr/lib/wine/wine"
-WINESERVER = "/usr/lib/wine/wineserver"
 I386 = 0x14C
 
 OPENBOX_CONFIG = Path("/etc/xdg/openbox/rc.xml")
 TRAY_SIZE = (120, 24)  # the tray host, at the top right-hand corner
-
-FONT_LINK_KEY = r"HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink"
-FONT_LINKED_FACES = ["Tahoma", "MS Shell Dlg", "MS Shell Dlg 2", "Microsoft Sans Serif", "SimSun"]
 
 
 @functools.cache
@@ -75,54 +75,18 @@ def wine_command(exe, *args):
 
 
 def wine_environment(display=None):
-    env = dict(os.environ)
-    env.update(
-        WINEPREFIX=str(PREFIX),
-        WINEDEBUG="-all",
-        WINEDLLOVERRIDES="mscoree,mshtml=",
-        WINEARCH="win64",
-    )
-    if display is not None:
-        env["DISPLAY"] = display
-    else:
-        env.pop("DISPLAY", None)
-    return env
-
-
-def quiet(cmd, env, timeout=120):
-    return subprocess.run(cmd, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                          stderr=subprocess.DEVNULL, timeout=timeout).returncode
+    return prefix.environment(PREFIX, display)
 
 
 def prepare_prefix():
-    """Creates the project's own Wine prefix once; later runs find it ready."""
-    marker = PREFIX / ".watermark-ready"
-    if marker.exists():
-        return
-    PREFIX.parent.mkdir(parents=True, exist_ok=True)
-    env = wine_environment()
-    quiet([WINE, "wineboot", "-i"], env, timeout=300)
-    # Chinese glyphs in the standard controls under any locale, as Windows'
-    # own font links give them.
-    for face in FONT_LINKED_FACES:
-        quiet([WINE, "reg", "add", FONT_LINK_KEY, "/v", face, "/t", "REG_MULTI_SZ", "/d",
-               "wqy-microhei.ttc,WenQuanYi Micro Hei", "/f"], env)
-    quiet([WINESERVER, "-w"], env, timeout=120)
-    marker.write_text("ready\n")
+    """Makes the project's own Wine prefix once; later runs find it ready."""
+    prefix.prepare(PREFIX, TEMPLATE)
 
 
 def set_display_scale(dpi, env):
     """Sets the prefix's display scale (LogPixels) for the Wine processes
-    started from now on. The prefix keeps it, so it is written only when it
-    changes and every session says which scale it wants."""
-    marker = PREFIX / ".watermark-dpi"
-    if marker.exists() and marker.read_text().strip() == str(dpi):
-        return
-    quiet([WINESERVER, "-k"], env)
-    quiet([WINE, "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t",
-           "REG_DWORD", "/d", str(dpi), "/f"], env)
-    quiet([WINESERVER, "-w"], env, timeout=120)
-    marker.write_text(f"{dpi}\n")
+    started from now on."""
+    prefix.set_scale(PREFIX, dpi, env)
 
 
 class Session:
