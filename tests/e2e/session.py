@@ -9,6 +9,8 @@ runs COMMAND inside a session and exits with its code.
 """
 
 import argparse
+import ctypes
+import ctypes.util
 import functools
 import os
 import re
@@ -34,6 +36,9 @@ I386 = 0x14C
 
 OPENBOX_CONFIG = Path("/etc/xdg/openbox/rc.xml")
 TRAY_SIZE = (120, 24)  # the tray host, at the top right-hand corner
+# The X selections that a window manager, a tray host and a compositor take
+# once they serve the screen.
+WINDOW_MANAGER, TRAY_HOST, COMPOSITOR = "WM_S0", "_NET_SYSTEM_TRAY_S0", "_NET_WM_CM_S0"
 
 
 @functools.cache
@@ -72,6 +77,31 @@ def pe_machine(exe):
 def wine_command(exe, *args):
     """The command that runs a Windows program with the Wine loader of its bitness."""
     return [WINE32 if pe_machine(exe) == I386 else WINE, str(exe), *map(str, args)]
+
+
+@functools.cache
+def _x11():
+    x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XGetSelectionOwner.restype = ctypes.c_ulong
+    x11.XGetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    return x11
+
+
+def selection_owned(display, selection):
+    """Whether some client of the display owns the X selection."""
+    x11 = _x11()
+    dpy = x11.XOpenDisplay(display.encode())
+    if not dpy:
+        return False
+    try:
+        return x11.XGetSelectionOwner(dpy, x11.XInternAtom(dpy, selection.encode(), 0)) != 0
+    finally:
+        x11.XCloseDisplay(dpy)
 
 
 def wine_environment(display=None):
@@ -127,9 +157,9 @@ class Session:
         self.scratch = tempfile.mkdtemp(prefix="watermark-session-")
         self.display = self.start_display()
         self.env = wine_environment(self.display)
-        self._spawn(["openbox", "--sm-disable", *self.openbox_options()])
+        self.start_serving(["openbox", "--sm-disable", *self.openbox_options()], WINDOW_MANAGER)
         if self.compositor:
-            self._spawn(["xcompmgr"])
+            self.start_serving(["xcompmgr"], COMPOSITOR)
         if self.tray:
             self.start_tray()
         # The Wine server and its services are started with every stream
@@ -195,10 +225,23 @@ class Session:
         path.write_text(config)
         return ["--config-file", str(path)]
 
+    def start_serving(self, cmd, selection):
+        """Starts a window manager, tray host or compositor and waits until it
+        serves the screen: a window that Wine maps sooner would go unmanaged,
+        an icon added sooner would find no tray to dock in."""
+        process = self._spawn(cmd)
+        if not self.wait_for(lambda: selection_owned(self.display, selection) or
+                             process.poll() is not None, 60):
+            raise RuntimeError(f"{cmd[0]} did not take {selection} in 60 s")
+        if process.poll() is not None:
+            raise RuntimeError(f"{cmd[0]} ended with code {process.returncode}")
+        return process
+
     def start_tray(self):
-        self.tray_process = self._spawn(["trayer", "--edge", "top", "--align", "right",
-                                         "--widthtype", "pixel", "--width", str(TRAY_SIZE[0]),
-                                         "--heighttype", "pixel", "--height", str(TRAY_SIZE[1])])
+        self.tray_process = self.start_serving(
+            ["trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel", "--width",
+             str(TRAY_SIZE[0]), "--heighttype", "pixel", "--height", str(TRAY_SIZE[1])],
+            TRAY_HOST)
 
     def tray_area(self):
         """Where the tray host stands on the screen, as (x, y, width, height)."""
@@ -206,6 +249,10 @@ class Session:
 
     def restart_tray(self):
         self.stop_process(self.tray_process)
+        # The new tray host is told from the old one by the selection's
+        # owner, which the X server clears once the old one is gone.
+        if not self.wait_for(lambda: not selection_owned(self.display, TRAY_HOST), 60):
+            raise RuntimeError(f"{TRAY_HOST} still taken after the tray host ended")
         self.start_tray()
 
     def stop_process(self, process):
