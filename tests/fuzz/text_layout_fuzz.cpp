@@ -74,10 +74,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const rt::PixelRect area = rt::InkedArea(placed, x, 200, 100);
     FUZZ_CHECK(area.x >= 0 && area.y >= 0 && area.width >= 0 && area.height >= 0);
     FUZZ_CHECK(area.x + area.width <= 200 && area.y + area.height <= 100);
-    const rt::PixelRect text = rt::TextArea(placed, x, 200, 100);
-    FUZZ_CHECK(text.width == 0 || (area.x <= text.x && area.y <= text.y &&
-                                   text.x + text.width <= area.x + area.width &&
-                                   text.y + text.height <= area.y + area.height));
+    const rt::PixelRect text_area = rt::TextArea(placed, x, 200, 100);
+    FUZZ_CHECK(text_area.width == 0 ||
+               (area.x <= text_area.x && area.y <= text_area.y &&
+                text_area.x + text_area.width <= area.x + area.width &&
+                text_area.y + text_area.height <= area.y + area.height));
     for (const rt::PlacedLine& line : placed) {
         const int left = std::max(x, 0);
         const int right = std::min(x + line.extent.width, 200);
