@@ -149,6 +149,20 @@ fi'''
         self.assertIn("not run: build-win64 failed", result.stdout)
         self.assertEqual(seen["host unit tests"], "pass")
 
+    def test_the_wine_runners_start_longest_first_by_the_last_run(self):
+        tree = self.tree()
+        tree.run("scripts/test", "--jobs", "1", "e2e-wine8-win64")
+        first = unittest_calls(tree)
+        self.assertEqual([" -p test_a.py " in call for call in first], [True, False])
+        # The machine remembers that test_b took longer.
+        durations = tree.dir / "cache" / "veltrani" / "test-durations"
+        self.assertIn("e2e-wine8-win64.test_a ", durations.read_text())
+        durations.write_text("e2e-wine8-win64.test_a 5\ne2e-wine8-win64.test_b 300\n")
+        tree.log.write_text("")
+        result = tree.run("scripts/test", "--jobs", "1", "e2e-wine8-win64")
+        self.assertEqual(result.returncode, 0, result.stdout)
+        self.assertEqual([" -p test_b.py " in call for call in unittest_calls(tree)], [True, False])
+
     def test_named_layers_run_alone_and_build_what_they_need(self):
         for names, layers, builds in [
                 (["unit"], ["host unit tests"], ["build host"]),
