@@ -9,6 +9,8 @@ runs COMMAND inside a session and exits with its code.
 """
 
 import argparse
+import ctypes
+import ctypes.util
 import functools
 import os
 import re
@@ -20,20 +22,23 @@ import tempfile
 import time
 from pathlib import Path
 
+import prefix
+from prefix import WINE, WINESERVER, quiet
+
 ROOT = Path(__file__).resolve().parents[2]
 PREFIX = Path(os.environ.get("WATERMARK_WINEPREFIX", ROOT / "build" / "wineprefix"))
+# A prefix to copy PREFIX from instead of booting it (prefix.py).
+TEMPLATE = os.environ.get("WATERMARK_PREFIX_TEMPLATE")
 # Wine's own tools (wineboot, reg, cmd) run 64-bit in the project's win64
 # prefix; a program is started with the loader of its own bitness.
-WINE = "/usr/lib/wine/wine64"
 WINE32 = "/usr/lib/wine/wine"
-WINESERVER = "/usr/lib/wine/wineserver"
 I386 = 0x14C
 
 OPENBOX_CONFIG = Path("/etc/xdg/openbox/rc.xml")
 TRAY_SIZE = (120, 24)  # the tray host, at the top right-hand corner
-
-FONT_LINK_KEY = r"HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink"
-FONT_LINKED_FACES = ["Tahoma", "MS Shell Dlg", "MS Shell Dlg 2", "Microsoft Sans Serif", "SimSun"]
+# The X selections that a window manager, a tray host and a compositor take
+# once they serve the screen.
+WINDOW_MANAGER, TRAY_HOST, COMPOSITOR = "WM_S0", "_NET_SYSTEM_TRAY_S0", "_NET_WM_CM_S0"
 
 
 @functools.cache
@@ -78,73 +83,44 @@ def wine_command(exe, *args):
     return [WINE32 if pe_machine(exe) == I386 else WINE, str(exe), *map(str, args)]
 
 
+@functools.cache
+def _x11():
+    x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XGetSelectionOwner.restype = ctypes.c_ulong
+    x11.XGetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    return x11
+
+
+def selection_owned(display, selection):
+    """Whether some client of the display owns the X selection."""
+    x11 = _x11()
+    dpy = x11.XOpenDisplay(display.encode())
+    if not dpy:
+        return False
+    try:
+        return x11.XGetSelectionOwner(dpy, x11.XInternAtom(dpy, selection.encode(), 0)) != 0
+    finally:
+        x11.XCloseDisplay(dpy)
+
+
 def wine_environment(display=None):
-    env = dict(os.environ)
-    env.update(
-        WINEPREFIX=str(PREFIX),
-        WINEDEBUG="-all",
-        WINEDLLOVERRIDES="mscoree,mshtml=",
-        WINEARCH="win64",
-    )
-    if display is not None:
-        env["DISPLAY"] = display
-    else:
-        env.pop("DISPLAY", None)
-    return env
-
-
-def quiet(cmd, env, timeout=120):
-    return subprocess.run(cmd, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                          stderr=subprocess.DEVNULL, timeout=timeout).returncode
+    return prefix.environment(PREFIX, display)
 
 
 def prepare_prefix():
-    """Creates the project's own Wine prefix once; later runs find it ready."""
-    marker = PREFIX / ".watermark-ready"
-    if marker.exists():
-        return
-    PREFIX.parent.mkdir(parents=True, exist_ok=True)
-    env = wine_environment()
-    quiet([WINE, "wineboot", "-i"], env, timeout=300)
-    # Chinese glyphs in the standard controls under any locale, as Windows'
-    # own font links give them.
-    for face in FONT_LINKED_FACES:
-        quiet([WINE, "reg", "add", FONT_LINK_KEY, "/v", face, "/t", "REG_MULTI_SZ", "/d",
-               "wqy-microhei.ttc,WenQuanYi Micro Hei", "/f"], env)
-    quiet([WINESERVER, "-w"], env, timeout=120)
-    marker.write_text("ready\n")
-
-
-def display_scale(env):
-    """The prefix's display scale (LogPixels), or None when it has none."""
-    out = subprocess.run([WINE, "reg", "query", r"HKCU\Control Panel\Desktop", "/v", "LogPixels"],
-                         env=env, stdin=subprocess.DEVNULL, capture_output=True, text=True,
-                         timeout=120).stdout
-    match = re.search(r"LogPixels\s+REG_DWORD\s+0x([0-9a-fA-F]+)", out)
-    return int(match[1], 16) if match else None
+    """Makes the project's own Wine prefix once; later runs find it ready."""
+    prefix.prepare(PREFIX, TEMPLATE)
 
 
 def set_display_scale(dpi, env):
     """Sets the prefix's display scale (LogPixels) for the Wine processes
-    started from now on. The prefix keeps it, so it is written only when it
-    changes and every session says which scale it wants. A Wine server that
-    `wineserver -k` has told to end may still take the write and end
-    without keeping it, so the write waits until that server is gone, and is
-    read back."""
-    marker = PREFIX / ".watermark-dpi"
-    if marker.exists() and marker.read_text().strip() == str(dpi):
-        return
-    for _ in range(3):
-        quiet([WINESERVER, "-k"], env)
-        quiet([WINESERVER, "-w"], env, timeout=120)
-        quiet([WINE, "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t",
-               "REG_DWORD", "/d", str(dpi), "/f"], env)
-        quiet([WINESERVER, "-w"], env, timeout=120)
-        if display_scale(env) == dpi:
-            quiet([WINESERVER, "-w"], env, timeout=120)
-            marker.write_text(f"{dpi}\n")
-            return
-    raise RuntimeError(f"the prefix's display scale stays {display_scale(env)}, not {dpi}")
+    started from now on."""
+    prefix.set_scale(PREFIX, dpi, env)
 
 
 class Session:
@@ -185,9 +161,9 @@ class Session:
         self.scratch = tempfile.mkdtemp(prefix="watermark-session-")
         self.display = self.start_display()
         self.env = wine_environment(self.display)
-        self._spawn(["openbox", "--sm-disable", *self.openbox_options()])
+        self.start_serving(["openbox", "--sm-disable", *self.openbox_options()], WINDOW_MANAGER)
         if self.compositor:
-            self._spawn(["xcompmgr"])
+            self.start_serving(["xcompmgr"], COMPOSITOR)
         if self.tray:
             self.start_tray()
         # The Wine server and its services are started with every stream
@@ -262,10 +238,23 @@ class Session:
         path.write_text(config)
         return ["--config-file", str(path)]
 
+    def start_serving(self, cmd, selection):
+        """Starts a window manager, tray host or compositor and waits until it
+        serves the screen: a window that Wine maps sooner would go unmanaged,
+        an icon added sooner would find no tray to dock in."""
+        process = self._spawn(cmd)
+        if not self.wait_for(lambda: selection_owned(self.display, selection) or
+                             process.poll() is not None, 60):
+            raise RuntimeError(f"{cmd[0]} did not take {selection} in 60 s")
+        if process.poll() is not None:
+            raise RuntimeError(f"{cmd[0]} ended with code {process.returncode}")
+        return process
+
     def start_tray(self):
-        self.tray_process = self._spawn(["trayer", "--edge", "top", "--align", "right",
-                                         "--widthtype", "pixel", "--width", str(TRAY_SIZE[0]),
-                                         "--heighttype", "pixel", "--height", str(TRAY_SIZE[1])])
+        self.tray_process = self.start_serving(
+            ["trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel", "--width",
+             str(TRAY_SIZE[0]), "--heighttype", "pixel", "--height", str(TRAY_SIZE[1])],
+            TRAY_HOST)
 
     def tray_area(self):
         """Where the tray host stands on the screen, as (x, y, width, height)."""
@@ -273,6 +262,10 @@ class Session:
 
     def restart_tray(self):
         self.stop_process(self.tray_process)
+        # The new tray host is told from the old one by the selection's
+        # owner, which the X server clears once the old one is gone.
+        if not self.wait_for(lambda: not selection_owned(self.display, TRAY_HOST), 60):
+            raise RuntimeError(f"{TRAY_HOST} still taken after the tray host ended")
         self.start_tray()
 
     def stop_process(self, process):

@@ -65,7 +65,10 @@ def clone(commit, folder, log):
 
 
 def build(folder, preset, overrides, umask, log):
-    env = {k: v for k, v in os.environ.items() if k != "SOURCE_DATE_EPOCH"}
+    # Clean builds: no compiler cache (CMAKE_CXX_COMPILER_LAUNCHER=ccache,
+    # which scripts/build gives the development builds) has a say.
+    env = {k: v for k, v in os.environ.items()
+           if k != "SOURCE_DATE_EPOCH" and not k.endswith("_COMPILER_LAUNCHER")}
     env.update(overrides)
     return (run(["cmake", "--preset", preset], log, folder, env, umask) and
             run(["cmake", "--build", "--preset", preset, "--target", "package"],

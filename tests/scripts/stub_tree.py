@@ -36,7 +36,10 @@ class StubTree:
         self._stub(self.dir / "bin" / name, body)
 
     def run(self, *command, **env):
+        # The tree's own cache folder: nothing a script remembers there
+        # reaches the machine's.
         environment = dict(os.environ, STUB_LOG=str(self.log),
+                           XDG_CACHE_HOME=str(self.dir / "cache"),
                            PATH=f"{self.dir / 'bin'}:{os.environ['PATH']}", **env)
         environment.pop("DISPLAY", None)
         return subprocess.run(command, cwd=self.dir, env=environment, stdin=subprocess.DEVNULL,
