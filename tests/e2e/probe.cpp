@@ -57,6 +57,16 @@ std::wstring Text(HWND window) {
     return ReadText(window).value_or(L"");
 }
 
+// A top-level window's title as the system keeps it. For a window of another
+// process GetWindowText reads it without a message to the window's thread,
+// so a busy or hung program neither delays the read (every window asked
+// would take up to the timeout on a loaded machine) nor seems untitled.
+std::wstring Title(HWND window) {
+    wchar_t buffer[4096] = {};
+    GetWindowTextW(window, buffer, 4096);
+    return buffer;
+}
+
 std::wstring ClassOf(HWND window) {
     wchar_t name[256] = {};
     GetClassNameW(window, name, 256);
@@ -81,7 +91,7 @@ void Describe(HWND window) {
     GetWindowThreadProcessId(window, &pid);
     PrintHandle("hwnd", window);
     std::printf("class=%s\n", Printable(ClassOf(window)).c_str());
-    std::printf("title=%s\n", Printable(Text(window)).c_str());
+    std::printf("title=%s\n", Printable(Title(window)).c_str());
     std::printf("pid=%lu\n", pid);
     std::printf("rect=%ld,%ld,%ld,%ld\n", rect.left, rect.top, rect.right - rect.left,
                 rect.bottom - rect.top);
@@ -119,12 +129,13 @@ BOOL CALLBACK MatchTitle(HWND window, LPARAM data) {
     auto* search = reinterpret_cast<Search*>(data);
     DWORD owner = 0;
     GetWindowThreadProcessId(window, &owner);
-    // A window whose thread did not answer has no title to go by: taken for
-    // an empty one, it would pass for the untitled overlay.
-    const bool match =
-        search->byClass ? ClassOf(window) == search->title
-                        : ReadText(window) == search->title && ClassOf(window) != L"WatermarkOwner";
-    if ((search->pid == 0 || owner == search->pid) && match) {
+    if (search->pid != 0 && owner != search->pid) {
+        return TRUE;
+    }
+    const bool match = search->byClass ? ClassOf(window) == search->title
+                                       : Title(window) == search->title &&
+                                             ClassOf(window) != L"WatermarkOwner";
+    if (match) {
         search->found = window;
         return FALSE;
     }

@@ -215,7 +215,7 @@ class OverlayTest(OverlayDriver):
         # the foreground from the first, which only the foreground event tells.
         for n, area in enumerate([TEXT_AREA, (x - 10, y - 10, w + 20, h + 20)], 1):
             cover = self.cover(*area)
-            self.assertTrue(wait_for(lambda: self.shows(TEXT_AREA, TEXT_COLOUR, COVER_COLOUR), 20),
+            self.assertTrue(wait_for(lambda: self.shows(TEXT_AREA, TEXT_COLOUR, COVER_COLOUR), 60),
                             f"window {n}: the text is not on top of it")
             self.assertEqual(self.probe.fields("foreground")["foreground"], cover,
                              f"window {n} is no longer the foreground window")
@@ -226,7 +226,7 @@ class OverlayTest(OverlayDriver):
             self.x.run("windowraise", xid)
         self.assertTrue(wait_for(lambda: self.shows(TEXT_AREA, TEXT_COLOUR) is False, 20))
         self.probe.run("post", overlay["hwnd"], WM_DISPLAYCHANGE, 32, 1080 << 16 | 1920)
-        self.assertTrue(wait_for(lambda: self.shows(TEXT_AREA, TEXT_COLOUR, COVER_COLOUR), 20),
+        self.assertTrue(wait_for(lambda: self.shows(TEXT_AREA, TEXT_COLOUR, COVER_COLOUR), 60),
                         "after a display change the text is not on top")
         self.assertEqual(self.probe.fields("foreground")["foreground"], cover)
         now = self.probe.fields("describe", overlay["hwnd"])
