@@ -45,7 +45,7 @@ class TestCommand(unittest.TestCase):
         packages are all installed, before a Wine 10 chroot that behaves as
         `wine10` says; every test layer passes unless `python3` or `build`
         says otherwise."""
-        tree = StubTree(self, "test", "setup")
+        tree = StubTree(self, "test", "jobs.sh", "setup")
         installed(tree)
         for name in ("fuzz", "runs-32-bit"):
             tree.script(name)
