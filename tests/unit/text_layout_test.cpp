@@ -88,63 +88,56 @@ std::vector<rt::PlacedLine> Placed(std::initializer_list<std::array<int, 3>> lin
     return out;
 }
 
-TEST(InkedArea, TheLinesCellsGrownByTheirHeightsWithinTheCanvas) {
+// What lines can ink, their cells grown by their heights, and where they
+// stand, their cells alone, both cut to a 1000 x 500 canvas.
+TEST(InkedArea, TheLinesCellsGrownByTheirHeightsAndTheCellsAloneWithinTheCanvas) {
     struct Case {
         const char* what;
         std::vector<rt::PlacedLine> lines;
         int x;
-        rt::PixelRect area; // on a 1000 x 500 canvas
+        rt::PixelRect inked;
+        rt::PixelRect text;
     };
     const Case cases[] = {
-        {"one line at the origin", Placed({{0, 200, 30}}), 0, {0, 0, 230, 60}},
-        {"one line inside", Placed({{100, 200, 30}}), 50, {20, 70, 260, 90}},
+        {"one line at the origin", Placed({{0, 200, 30}}), 0, {0, 0, 230, 60}, {0, 0, 200, 30}},
+        {"one line inside", Placed({{100, 200, 30}}), 50, {20, 70, 260, 90}, {50, 100, 200, 30}},
         {"two lines, the wider below",
          Placed({{100, 200, 30}, {132, 400, 40}}),
          50,
-         {10, 70, 480, 142}},
-        {"past the right and bottom edges", Placed({{480, 2000, 30}}), 900, {870, 450, 130, 50}},
+         {10, 70, 480, 142},
+         {50, 100, 400, 72}},
+        {"past the right and bottom edges",
+         Placed({{480, 2000, 30}}),
+         900,
+         {870, 450, 130, 50},
+         {900, 480, 100, 20}},
         {"a line wholly below adds nothing",
          Placed({{0, 200, 30}, {600, 900, 30}}),
          0,
-         {0, 0, 230, 60}},
-        {"every line below", Placed({{600, 200, 30}}), 0, {0, 0, 0, 0}},
-        {"right of the canvas", Placed({{0, 200, 30}}), 1100, {0, 0, 0, 0}},
-        {"left of the canvas, reaching in", Placed({{0, 200, 30}}), -220, {0, 0, 10, 60}},
-        {"no lines", Placed({}), 0, {0, 0, 0, 0}},
+         {0, 0, 230, 60},
+         {0, 0, 200, 30}},
+        {"every line below", Placed({{600, 200, 30}}), 0, {0, 0, 0, 0}, {0, 0, 0, 0}},
+        {"right of the canvas", Placed({{0, 200, 30}}), 1100, {0, 0, 0, 0}, {0, 0, 0, 0}},
+        {"left of the canvas, the cell reaching in",
+         Placed({{0, 200, 30}}),
+         -190,
+         {0, 0, 40, 60},
+         {0, 0, 10, 30}},
+        {"left of the canvas, only the ink reaching in",
+         Placed({{0, 200, 30}}),
+         -220,
+         {0, 0, 10, 60},
+         {0, 0, 0, 0}},
+        {"no lines", Placed({}), 0, {0, 0, 0, 0}, {0, 0, 0, 0}},
         {"huge extents do not overflow",
          Placed({{2'000'000'000, 2'000'000'000, 2'000'000'000}}),
          2'000'000'000,
-         {0, 0, 1000, 500}},
-    };
-    for (const Case& c : cases) {
-        const rt::PixelRect area = rt::InkedArea(c.lines, c.x, 1000, 500);
-        EXPECT_EQ(area, c.area) << c.what;
-    }
-}
-
-TEST(TextArea, TheLinesCellsWithinTheCanvas) {
-    struct Case {
-        const char* what;
-        std::vector<rt::PlacedLine> lines;
-        int x;
-        rt::PixelRect area; // on a 1000 x 500 canvas
-    };
-    const Case cases[] = {
-        {"one line at the origin", Placed({{0, 200, 30}}), 0, {0, 0, 200, 30}},
-        {"two lines, the wider below",
-         Placed({{100, 200, 30}, {132, 400, 40}}),
-         50,
-         {50, 100, 400, 72}},
-        {"past the right and bottom edges", Placed({{480, 2000, 30}}), 900, {900, 480, 100, 20}},
-        {"left of the canvas, reaching in", Placed({{0, 200, 30}}), -190, {0, 0, 10, 30}},
-        {"left of the canvas, its ink reaching in but not its cell",
-         Placed({{0, 200, 30}}),
-         -220,
+         {0, 0, 1000, 500},
          {0, 0, 0, 0}},
-        {"no lines", Placed({}), 0, {0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(rt::TextArea(c.lines, c.x, 1000, 500), c.area) << c.what;
+        EXPECT_EQ(rt::InkedArea(c.lines, c.x, 1000, 500), c.inked) << c.what;
+        EXPECT_EQ(rt::TextArea(c.lines, c.x, 1000, 500), c.text) << c.what;
     }
 }
 
