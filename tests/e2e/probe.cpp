@@ -125,6 +125,12 @@ struct Search {
     HWND found;
 };
 
+// Whether the window's thread takes messages: the windows of a program that
+// was just ended, or that hangs, still bear their titles for a moment.
+bool Answers(HWND window) {
+    return SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, nullptr) != 0;
+}
+
 BOOL CALLBACK MatchTitle(HWND window, LPARAM data) {
     auto* search = reinterpret_cast<Search*>(data);
     DWORD owner = 0;
@@ -132,10 +138,10 @@ BOOL CALLBACK MatchTitle(HWND window, LPARAM data) {
     if (search->pid != 0 && owner != search->pid) {
         return TRUE;
     }
-    const bool match = search->byClass ? ClassOf(window) == search->title
-                                       : Title(window) == search->title &&
-                                             ClassOf(window) != L"WatermarkOwner";
-    if (match) {
+    const bool match = search->byClass
+                           ? ClassOf(window) == search->title
+                           : Title(window) == search->title && ClassOf(window) != L"WatermarkOwner";
+    if (match && Answers(window)) {
         search->found = window;
         return FALSE;
     }
@@ -420,7 +426,8 @@ int Usage() {
                "       post|send HWND MSG WPARAM LPARAM | close HWND | screen | dismiss TITLE |\n"
                "       waitkey HWND VK MS | ping HWND | clipboard | prop HWND NAME |\n"
                "       foreground | cover X Y W H | accessible HWND [CHILD] | modules PID |\n"
-               "       monitors | display DEVICE off|W H X Y | fullscreen W H | show HWND CMD |\n"
+               "       monitors | display DEVICE off|W H X Y | flicker DEVICE W H X Y TIMES |\n"
+               "       fullscreen W H | show HWND CMD |\n"
                "       resources PID\n",
                stderr);
     return 2;
