@@ -130,13 +130,15 @@ void ShowAgain(Window& window, int command) {
 // working in another window.
 void ReturnTo(Window& window, const ScreenBox& to) {
     if (Minimised(window)) {
-        // Restored, a minimised window comes back at its own place first,
-        // and where no monitor shows that, Wine leaves its X window
-        // iconified and does not map it when it is moved on: hidden first,
-        // the window is mapped anew where it goes.
-        if (to != BoxOf(*window.placement.own)) {
-            WriteVisibility(window, SW_HIDE);
-        }
+        // A minimised window is hidden before it is restored. Under Wine,
+        // restored where no monitor shows its own place, its X window stays
+        // iconified, and one restored before the window manager has acted on
+        // the minimising is iconified by it afterwards, while Wine, which
+        // lets no disabled window be minimised, goes on showing it: hidden
+        // first, the X window is taken from the manager and mapped anew where
+        // the window goes. On Windows the window is merely not drawn between
+        // the two calls.
+        WriteVisibility(window, SW_HIDE);
         ShowAgain(window, SW_SHOWNOACTIVATE);
     } else if (window.placement.hiddenBySystem) {
         ShowAgain(window, SW_SHOWNA);
