@@ -72,12 +72,33 @@ class MonitorChanges(MonitorTest):
                              "the watermark never left a place that no monitor shows, "
                              "or its text shows nowhere")
 
+    def minimise(self, overlay):
+        """Minimises the overlay from outside, as Windows does to a window
+        whose monitor goes; the probe tells that it was minimised, which the
+        program undoes within moments."""
+        code, out = self.probe.run("show", overlay["hwnd"], SW_MINIMIZE)
+        self.assertEqual(code, 0, out)
+        self.assertIn("iconic=1", out.split(), f"not minimised: {self.where(overlay)}")
+
+    def minimised(self, overlay):
+        described = self.probe.fields("describe", overlay["hwnd"]) or {}
+        return bool(int(described.get("style", "0"), 16) & WS_MINIMIZE)
+
+    def where(self, overlay):
+        """What Windows and the X server say of the overlay and the monitors,
+        for a failure's message."""
+        described = self.probe.fields("describe", overlay["hwnd"]) or {}
+        xid = (self.probe.fields("prop", overlay["hwnd"], "__wine_x11_whole_window") or {}).get("prop")
+        return (f"Windows: {described.get('rect')}, style {described.get('style')}, "
+                f"visible {described.get('visible')}; X: {xid and self.x.shown(xid)}; "
+                f"monitors: {(self.probe.fields('monitors') or {}).get('monitor')}")
+
     def assert_back(self, program, overlay, place):
         """The watermark stands at its place again, as it was, the text shows
         there, and the program rests."""
         self.assertEqual(wait_for(lambda: self.x.settled_rect(overlay["hwnd"], 5) ==
                                   rect_text(*place), 60), True,
-                         "the watermark comes back to its place")
+                         f"the watermark comes back to its place: {self.where(overlay)}")
         self.assert_standing(program, overlay, rect_text(*place))
         self.assertTrue(self.text_shows(*place))
         self.assert_ends_idle(program)
@@ -119,8 +140,7 @@ class GoneAndBack(MonitorChanges):
         program, _, overlay = self.watermark_at(*place)
         cover = self.cover(100, 100, 300, 200)  # the user's program, in the foreground
         self.assertTrue(wait_for(lambda: self.foreground() == cover, 30))
-        self.probe.run("show", overlay["hwnd"], SW_MINIMIZE)
-        self.assertTrue(wait_for(lambda: self.minimised(overlay), 30), "minimised")
+        self.minimise(overlay)
         device = self.device(RIGHT[1])
         self.in_settings(device, [PRIMARY, None])
         self.in_settings(device, RIGHT, RIGHT[1])
@@ -133,18 +153,21 @@ class GoneAndBack(MonitorChanges):
         place = RIGHT_PLACE
         program, _, overlay = self.watermark_at(*place)
         xid = self.probe.fields("prop", overlay["hwnd"], "__wine_x11_whole_window")["prop"]
-        device = self.device(RIGHT[1])
+        second = RIGHT[1]
         # A monitor that sleeps and wakes twice, as fast as the display
-        # settings take it; each time it goes, the overlay is moved off it.
+        # settings take it, from one process; each time it goes, the overlay
+        # is moved off it.
         with Places(self.session.display, xid) as seen:
-            for _ in range(2):
-                self.in_settings(device, [PRIMARY, None])
-                self.in_settings(device, RIGHT, RIGHT[1])
+            code, out = self.probe.run("flicker", self.device(second), second.width,
+                                       second.height, second.x, second.y, 2)
+            self.assertEqual(code, 0, out)
+            self.session.adopt(RIGHT)
             self.assert_back(program, overlay, place)
         root_place = self.session.to_root(*place)
         self.assertGreater(len(seen.places), 1, f"the watermark never left: {seen.places}")
         self.assertEqual(seen.arrivals(root_place), 1,
-                         f"the watermark comes back once and stays: {seen.places}")
+                         f"the watermark comes back once and stays: {seen.places}; each change "
+                         f"took {out.split()} ms")
 
     def test_a_resolution_change_of_the_primary_leaves_the_watermark_standing(self):
         program, _, overlay = self.watermark_at(1405, 770)
@@ -155,10 +178,6 @@ class GoneAndBack(MonitorChanges):
 
     def foreground(self):
         return (self.probe.fields("foreground") or {}).get("foreground")
-
-    def minimised(self, overlay):
-        described = self.probe.fields("describe", overlay["hwnd"]) or {}
-        return bool(int(described.get("style", "0"), 16) & WS_MINIMIZE)
 
 
 class TemporaryChange(MonitorTest):
@@ -202,11 +221,12 @@ class FiftyChanges(MonitorChanges):
         def gone_and_back():
             """Minimised, as Windows does to a window whose monitor goes, and
             the monitor off and on: the watermark is shown again and put back."""
-            self.probe.run("show", overlay["hwnd"], SW_MINIMIZE)
+            self.minimise(overlay)
             self.in_settings(device, [PRIMARY, None])
             self.in_settings(device, RIGHT, RIGHT[1])
             self.assertEqual(wait_for(lambda: self.x.settled_rect(overlay["hwnd"], 5) ==
-                                      rect_text(*place), 60), True, "back at its place")
+                                      rect_text(*place), 60), True,
+                             f"back at its place: {self.where(overlay)}")
 
         for _ in range(2):  # the first changes fill Wine's own caches
             gone_and_back()

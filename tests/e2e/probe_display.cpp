@@ -47,6 +47,39 @@ int SetDisplay(const wchar_t* device, int width, int height, int x, int y) {
     return written == DISP_CHANGE_SUCCESSFUL && applied == DISP_CHANGE_SUCCESSFUL ? 0 : 1;
 }
 
+// Shows another program's window as the system may (a ShowWindow command),
+// and, for a command that minimises it, says whether it was minimised:
+// that program may undo it within moments, so the window is watched from
+// the command on, for at most 30 s.
+int ShowAnother(HWND window, int command) {
+    if (!ShowWindowAsync(window, command)) {
+        return 1;
+    }
+    if (command == SW_MINIMIZE) {
+        const ULONGLONG end = GetTickCount64() + 30000;
+        while (!IsIconic(window) && GetTickCount64() < end) {
+            Sleep(1);
+        }
+        std::printf("iconic=%d\n", IsIconic(window) ? 1 : 0);
+    }
+    return 0;
+}
+
+// A monitor that sleeps and wakes `times` times over, as fast as the system
+// takes the changes: the display off, then at W x H at (X, Y) again, each
+// announced. Prints how many milliseconds each change took.
+int FlickerDisplay(const wchar_t* device, int width, int height, int x, int y, int times) {
+    int failed = 0;
+    for (int n = 0; n < times; ++n) {
+        for (const bool on : {false, true}) {
+            const ULONGLONG start = GetTickCount64();
+            failed |= on ? SetDisplay(device, width, height, x, y) : SetDisplay(device, 0, 0, 0, 0);
+            std::printf("took=%llu\n", GetTickCount64() - start);
+        }
+    }
+    return failed;
+}
+
 // As a full-screen game does it: a temporary mode of the primary display,
 // which the registry never hears of, until standard input ends; then the
 // mode of the registry again, as when the game quits.
@@ -126,11 +159,15 @@ std::optional<int> DisplayCommand(const std::wstring& command, int argc, wchar_t
     if (command == L"display" && argc >= 7) {
         return SetDisplay(argv[2], _wtoi(argv[3]), _wtoi(argv[4]), _wtoi(argv[5]), _wtoi(argv[6]));
     }
+    if (command == L"flicker" && argc >= 8) {
+        return FlickerDisplay(argv[2], _wtoi(argv[3]), _wtoi(argv[4]), _wtoi(argv[5]),
+                              _wtoi(argv[6]), _wtoi(argv[7]));
+    }
     if (command == L"fullscreen" && argc >= 4) {
         return PlayFullScreen(_wtoi(argv[2]), _wtoi(argv[3]));
     }
     if (command == L"show" && argc >= 4) {
-        return ShowWindowAsync(Parse(argv[2]), _wtoi(argv[3])) ? 0 : 1;
+        return ShowAnother(Parse(argv[2]), _wtoi(argv[3]));
     }
     if (command == L"resources" && argc >= 3) {
         return Resources(std::wcstoul(argv[2], nullptr, 0));
