@@ -215,6 +215,7 @@ void KeepPlacement(Window& window, WINDOWPOS& pos) {
         .placeShown = MeetsAnyMonitor(text, CurrentMonitors()),
         .placeShownBefore = MeetsAnyMonitor(text, placement.home),
         .refusals = refusals,
+        .mappedAnew = placement.disabledWhileShown,
         .conceded = placement.conceded,
     };
     switch (AnswerForeignMove(move)) {

@@ -61,6 +61,11 @@ struct ForeignMove {
     bool placeShownBefore = false;
     // The rectangles refused of late, with how many milliseconds ago each.
     std::span<const Refusal> refusals;
+    // Whether the window is being shown again, hidden or minimised before:
+    // a manager places a window that it maps anew, and Wine may report that
+    // placement twice, which is no sign that the manager will not give the
+    // place.
+    bool mappedAnew = false;
     // Where the window manager keeps the window instead of its place, once
     // it has shown that it will not give the place.
     std::optional<ScreenBox> conceded;
@@ -88,12 +93,13 @@ enum class MoveAnswer {
 // A manager that then asks again for a rectangle it was refused moments ago
 // will not give the place (openbox keeps a tenth of a window on the screen):
 // the window stays where it is put rather than fight, wherever the manager
-// moves it next, until the monitors change. A move to the window's own
-// place is granted, and so is a move after the monitor that showed the text
-// at the place has gone, which brings the text back into view and is the
-// system's to decide; and so is every move on Windows, which moves a window
-// once after a display change and does not ask again. A place that no monitor showed is the user's choice, kept like
-// any other.
+// moves it next, until the monitors change; a rectangle asked again while
+// the window is mapped anew is refused like the first. A move to the
+// window's own place is granted, and so is a move after the monitor that
+// showed the text at the place has gone, which brings the text back into
+// view and is the system's to decide; and so is every move on Windows,
+// which moves a window once after a display change and does not ask again.
+// A place that no monitor showed is the user's choice, kept like any other.
 MoveAnswer AnswerForeignMove(const ForeignMove& move);
 
 enum class SettleStep {
