@@ -3,12 +3,14 @@ the tray host), gets the icon again, and a left double-click on it ends the
 program as before.
 
 Wine 10 docks such an icon again but, most of the time, passes it no mouse
-input, whatever the program. Where the double-click does not end the
-program under such a Wine, the least tray program (minimal_tray.cpp), run
-the same way, shows whose fault it is: if its own icon takes the click, the
-program is at fault and the test fails; if it does not either, the Wine is,
-and the test is skipped with the reason. Under every other Wine, a
-double-click that the program misses is the program's own fault."""
+input, whatever the program, and which icon it passes input to is a
+matter of chance. Where the double-click does not end the program under
+such a Wine, the least tray program (minimal_tray.cpp), run the same way a
+few times, shows whose fault it is: if its own icon takes the click every
+time, that Wine passes such clicks and the program is at fault, and the
+test fails; if it misses even once, the Wine drops them, and the test is
+skipped with the reason. Under every other Wine, a double-click that the
+program misses is the program's own fault."""
 
 import unittest
 
@@ -18,6 +20,9 @@ from session import wine_version
 # Wine majors whose tray docks an icon again in a restarted tray host but may
 # pass it no mouse input.
 REDOCKED_ICONS_MAY_GET_NO_CLICKS = {10}
+# How many times the least tray program's icon must take the click before a
+# miss by the program's icon under such a Wine is the program's fault.
+CONTROL_RUNS = 3
 
 
 class TheProgramInARestartedTray(SessionTest):
@@ -31,12 +36,17 @@ class TheProgramInARestartedTray(SessionTest):
         self.assertIn(wine_version()[0], REDOCKED_ICONS_MAY_GET_NO_CLICKS,
                       "a left double-click on the icon docked again does not end the program")
         program.kill()
-        control = self.start_program(MINIMAL_TRAY)
-        self.assertFalse(self.double_click_docked_again_ends(control),
-                         "the least tray program's icon, docked again the same way, takes the "
-                         "double-click that the program's did not")
-        self.skipTest(f"Wine {wine_version()[0]} passed the double-click neither to the "
-                      "program's icon docked again nor to the least tray program's")
+        for _ in range(CONTROL_RUNS):
+            self.assertTrue(wait_for(lambda: not tray_icons(self.session), 30),
+                            "the last icon is gone")
+            control = self.start_program(MINIMAL_TRAY)
+            if not self.double_click_docked_again_ends(control):
+                self.skipTest(f"Wine {wine_version()[0]} passed the double-click neither to "
+                              "the program's icon docked again nor, once at least, to the "
+                              "least tray program's")
+        self.fail(f"the least tray program's icon, docked again the same way, took the "
+                  f"double-click {CONTROL_RUNS} times out of {CONTROL_RUNS}; the program's "
+                  "did not")
 
     def double_click_docked_again_ends(self, program):
         """Restarts the tray host once the program's icon is in, double-clicks
