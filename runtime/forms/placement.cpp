@@ -215,7 +215,8 @@ void KeepPlacement(Window& window, WINDOWPOS& pos) {
         .placeShown = MeetsAnyMonitor(text, CurrentMonitors()),
         .placeShownBefore = MeetsAnyMonitor(text, placement.home),
         .refusals = refusals,
-        .mappedAnew = placement.disabledWhileShown,
+        .managerCatchingUp =
+            placement.disabledWhileShown || tick - placement.monitorsChangedAt <= RefusalMemory,
         .conceded = placement.conceded,
     };
     switch (AnswerForeignMove(move)) {
@@ -275,6 +276,7 @@ void OnDisplayChange(Window& window) {
         // The window manager may give under the new monitors what it would
         // not under the old ones.
         window.placement.conceded.reset();
+        window.placement.monitorsChangedAt = GetTickCount64();
         StartSettling(window);
     }
 }

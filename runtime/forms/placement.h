@@ -34,6 +34,8 @@ struct Placement {
     bool hiddenBySystem = false;
     // The window was shown again disabled, until the next look.
     bool disabledWhileShown = false;
+    // When the monitors last changed, as announced (GetTickCount64).
+    ULONGLONG monitorsChangedAt = 0;
     // Looks at the monitors are due, how long each waits, what the monitors
     // were at the last look and when the window last stood at its place.
     bool settling = false;

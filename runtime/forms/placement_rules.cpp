@@ -64,7 +64,7 @@ MoveAnswer AnswerForeignMove(const ForeignMove& move) {
         return MoveAnswer::Grant;
     }
     const bool askedAgain =
-        !move.mappedAnew &&
+        !move.managerCatchingUp &&
         std::any_of(move.refusals.begin(), move.refusals.end(), [&](const Refusal& refusal) {
             return refusal.rect == move.asked && refusal.ago <= RefusalMemory;
         });

@@ -61,11 +61,12 @@ struct ForeignMove {
     bool placeShownBefore = false;
     // The rectangles refused of late, with how many milliseconds ago each.
     std::span<const Refusal> refusals;
-    // Whether the window is being shown again, hidden or minimised before:
-    // a manager places a window that it maps anew, and Wine may report that
-    // placement twice, which is no sign that the manager will not give the
-    // place.
-    bool mappedAnew = false;
+    // Whether the window manager may still be catching up: the window is
+    // being shown again, which a manager places as a new window, or the
+    // monitors changed moments ago, and the manager may judge the window by
+    // the old ones once more. Wine may report such a placement twice, which
+    // is no sign that the manager will not give the place.
+    bool managerCatchingUp = false;
     // Where the window manager keeps the window instead of its place, once
     // it has shown that it will not give the place.
     std::optional<ScreenBox> conceded;
@@ -94,7 +95,7 @@ enum class MoveAnswer {
 // will not give the place (openbox keeps a tenth of a window on the screen):
 // the window stays where it is put rather than fight, wherever the manager
 // moves it next, until the monitors change; a rectangle asked again while
-// the window is mapped anew is refused like the first. A move to the
+// the manager may be catching up is refused like the first. A move to the
 // window's own place is granted, and so is a move after the monitor that
 // showed the text at the place has gone, which brings the text back into
 // view and is the system's to decide; and so is every move on Windows,

@@ -79,7 +79,7 @@ TEST(PlacementRules, AWindowManagerIsRefusedOnlyWhileAMonitorShowsTheTextAtThePl
                                            .placeShown = true,
                                            .placeShownBefore = true,
                                            .refusals = {},
-                                           .mappedAnew = false,
+                                           .managerCatchingUp = false,
                                            .conceded = std::nullopt};
     const auto with = [&](auto change) {
         rt::ForeignMove move = managerTakesItIn;
@@ -105,8 +105,8 @@ TEST(PlacementRules, AWindowManagerIsRefusedOnlyWhileAMonitorShowsTheTextAtThePl
         {"nothing changes", with([](auto& m) { m.asked = Place; }), Grant},
         {"the same rectangle asked again at once: the manager keeps it there",
          with([&](auto& m) { m.refusals = refusedAgain; }), Concede},
-        {"asked again while the window is mapped anew",
-         with([&](auto& m) { m.refusals = refusedAgain, m.mappedAnew = true; }), Refuse},
+        {"asked again while the manager may be catching up",
+         with([&](auto& m) { m.refusals = refusedAgain, m.managerCatchingUp = true; }), Refuse},
         {"asked again just within the memory", with([&](auto& m) { m.refusals = justWithin; }),
          Concede},
         {"the same rectangle long after its refusal", with([&](auto& m) { m.refusals = longAgo; }),
