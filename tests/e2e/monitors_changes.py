@@ -93,12 +93,17 @@ class MonitorChanges(MonitorTest):
                 f"visible {described.get('visible')}; X: {xid and self.x.shown(xid)}; "
                 f"monitors: {(self.probe.fields('monitors') or {}).get('monitor')}")
 
-    def assert_back(self, program, overlay, place):
-        """The watermark stands at its place again, as it was, the text shows
-        there, and the program rests."""
+    def assert_at(self, overlay, place):
+        """The watermark comes to stand at its place, as Windows and the X
+        server show it."""
         self.assertEqual(wait_for(lambda: self.x.settled_rect(overlay["hwnd"], 5) ==
                                   rect_text(*place), 60), True,
                          f"the watermark comes back to its place: {self.where(overlay)}")
+
+    def assert_back(self, program, overlay, place):
+        """The watermark stands at its place again, as it was, the text shows
+        there, and the program rests."""
+        self.assert_at(overlay, place)
         self.assert_standing(program, overlay, rect_text(*place))
         self.assertTrue(self.text_shows(*place))
         self.assert_ends_idle(program)
@@ -211,8 +216,7 @@ class FiftyChanges(MonitorChanges):
         def held():
             """What the program holds once it is back and at rest: the window
             system's surfaces come and go while it moves."""
-            self.assertEqual(wait_for(lambda: self.x.settled_rect(overlay["hwnd"], 5) ==
-                                      rect_text(*place), 60), True)
+            self.assert_at(overlay, place)
             self.at_rest(program)
             resources = self.probe.fields("resources", pid)
             memory = own_memory_kb(program.process.pid)
@@ -224,9 +228,7 @@ class FiftyChanges(MonitorChanges):
             self.minimise(overlay)
             self.in_settings(device, [PRIMARY, None])
             self.in_settings(device, RIGHT, RIGHT[1])
-            self.assertEqual(wait_for(lambda: self.x.settled_rect(overlay["hwnd"], 5) ==
-                                      rect_text(*place), 60), True,
-                             f"back at its place: {self.where(overlay)}")
+            self.assert_at(overlay, place)
 
         for _ in range(2):  # the first changes fill Wine's own caches
             gone_and_back()
