@@ -58,9 +58,11 @@ span() {
 }
 
 # Why the job cannot start yet ("wait"), or must fail ("failed NEED"); empty
-# when it can. The Wine runners also wait until every Windows build that the
-# run wants is over: a build running beside them at the same priority would
-# slow both down, and the end-to-end runners, the most, need both builds.
+# when it can. The Wine runners also wait until every Windows build and Wine
+# prefix that the run wants is over: a build running beside them at the same
+# priority would slow both down, and the end-to-end runners, the most, need
+# both builds; and were one Wine's prefix ready first, its runners would take
+# every room, whichever Wine's runners are the longest.
 blocked() {
   local need group
   for need in ${needs[$1]}; do
@@ -71,7 +73,7 @@ blocked() {
     esac
   done
   if [[ " ${groups[$1]} " == *" wine "* ]]; then
-    for need in build-win32 build-win64; do
+    for need in build-win32 build-win64 "${prefix_jobs[@]}"; do
       if [ -n "${wanted[$need]:-}" ] && [[ ${state[$need]:-} != pass && ${state[$need]:-} != FAIL ]]; then
         echo wait
         return
@@ -151,13 +153,17 @@ run_jobs() {
   # The Wine runners start longest first, by how long each took last time, so
   # that a long one does not start last; those not run before start first, in
   # the order above. The durations are the machine's, as the compiler cache
-  # is, so that a new clone starts in a good order too.
+  # is, so that a new clone starts in a good order too; a machine that has
+  # run no tests yet, as a fresh CI machine, starts from those of a
+  # development machine (scripts/test-durations), or its longest runners
+  # would start last.
   durations=${XDG_CACHE_HOME:-$HOME/.cache}/veltrani/test-durations
   mkdir -p "$(dirname "$durations")"
   declare -A took
-  if [ -f "$durations" ]; then
-    while read -r job seconds; do took[$job]=$seconds; done <"$durations"
-  fi
+  for file in scripts/test-durations "$durations"; do
+    [ -f "$file" ] || continue
+    while read -r job seconds; do took[$job]=$seconds; done <"$file"
+  done
   mapfile -t jobs < <(
     for i in "${!jobs[@]}"; do
       job=${jobs[$i]}

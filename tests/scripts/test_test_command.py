@@ -163,6 +163,36 @@ fi'''
         self.assertEqual(result.returncode, 0, result.stdout)
         self.assertEqual([" -p test_b.py " in call for call in unittest_calls(tree)], [True, False])
 
+    def test_a_machine_that_ran_no_tests_starts_from_the_checkouts_durations(self):
+        tree = self.tree()
+        (tree.dir / "scripts" / "test-durations").write_text(
+            "e2e-wine8-win64.test_a 5\ne2e-wine8-win64.test_b 300\n")
+        tree.run("scripts/test", "--jobs", "1", "e2e-wine8-win64")
+        self.assertEqual([" -p test_b.py " in call for call in unittest_calls(tree)], [True, False])
+        # Once the machine has its own durations, they decide.
+        durations = tree.dir / "cache" / "veltrani" / "test-durations"
+        durations.write_text("e2e-wine8-win64.test_a 300\ne2e-wine8-win64.test_b 5\n")
+        tree.log.write_text("")
+        tree.run("scripts/test", "--jobs", "1", "e2e-wine8-win64")
+        self.assertEqual([" -p test_a.py " in call for call in unittest_calls(tree)], [True, False])
+
+    def test_the_longest_runner_starts_first_whichever_wines_prefix_is_ready_first(self):
+        # Wine 8's prefix takes longer to make than Wine 10's.
+        tree = self.tree(python3='case "$*" in\n'
+                         '  *prefix.py*) [[ $WATERMARK_WINEPREFIX == */wine8/* ]] && sleep 2 ;;\n'
+                         '  *unittest*) echo "runner $(basename "$WATERMARK_WINEPREFIX")" >> "$STUB_LOG" ;;\n'
+                         'esac\nexit 0')
+        durations = tree.dir / "cache" / "veltrani" / "test-durations"
+        durations.parent.mkdir(parents=True)
+        longest = "e2e-wine8-win64.test_b"
+        runners = [f"e2e-{layer}.{test}" for layer in ("wine8-win32", "wine8-win64", "wine10-win32")
+                   for test in ("test_a", "test_b")]
+        durations.write_text("".join(f"{r} {300 if r == longest else 10}\n" for r in runners))
+        result = tree.run("scripts/test", "--jobs", "1", "e2e")
+        self.assertEqual(result.returncode, 0, result.stdout)
+        started = [call.split()[1] for call in tree.calls() if call.startswith("runner ")]
+        self.assertEqual(started[0], longest, started)
+
     def test_named_layers_run_alone_and_build_what_they_need(self):
         for names, layers, builds in [
                 (["unit"], ["host unit tests"], ["build host"]),
