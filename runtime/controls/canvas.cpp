@@ -113,4 +113,12 @@ Picture TakeCanvasPicture(HWND canvas, int width, int height) {
     return state->drawing.Take(client, *size, state->dpi);
 }
 
+std::optional<Color> ShownBackground(HWND canvas) {
+    const CanvasState* state = StateOf(canvas);
+    if (state == nullptr || !IsWindowVisible(canvas) || GetUpdateRect(canvas, nullptr, FALSE)) {
+        return std::nullopt;
+    }
+    return state->background;
+}
+
 } // namespace rt

@@ -1,6 +1,7 @@
 #pragma once
 #include <windows.h>
 
+#include <optional>
 #include <string_view>
 
 #include "runtime/picture/color.h"
@@ -28,5 +29,8 @@ void WriteCanvasText(HWND canvas, int x, int y, std::string_view text);
 // cannot be had is a run-time error, reported with the bytes asked for; a
 // drawing call that fails on the way is one too, reported by its name.
 Picture TakeCanvasPicture(HWND canvas, int width, int height);
+// The colour that the canvas shows all over on the screen, once it has been
+// painted and nothing of it waits to be painted again; none before.
+std::optional<Color> ShownBackground(HWND canvas);
 
 } // namespace rt

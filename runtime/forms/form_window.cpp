@@ -1,5 +1,7 @@
 #include "runtime/forms/form_window.h"
 
+#include <utility>
+
 #include "runtime/access/accessible.h"
 #include "runtime/forms/events.h"
 #include "runtime/forms/focus.h"
@@ -85,17 +87,30 @@ void OnCommand(Window& window, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-// Paints `area` of the background, or the whole client area when none is given.
-void PaintBackground(Window& window, HDC dc, const RECT* area) {
+// Paints `area` of the background, or the whole client area when none is
+// given, but for what the surface is known to show already.
+void PaintBackground(Window& window, HDC dc, const RECT* area,
+                     const std::optional<SolidArea>& shown = std::nullopt) {
     RECT client{};
     GetClientRect(window.hwnd, &client);
     window.background.Paint(dc, area != nullptr ? *area : client, SIZE{client.right, client.bottom},
-                            window.form.pictureMode, window.form.background);
+                            window.form.pictureMode, window.form.background, shown);
 }
 
 void OnPaint(Window& window) {
     PaintScope paint(window.hwnd);
-    PaintBackground(window, paint.Dc(), &paint.Area());
+    PaintBackground(window, paint.Dc(), &paint.Area(), std::exchange(window.surfaceShows, {}));
+}
+
+// A move, a new size or hiding may give the window a new surface: Wine's
+// covers only what lies on the screen. (Wine also sends SWP_SHOWWINDOW to a
+// window already shown, as it changes its layered attributes, and keeps its
+// surface then.)
+void ForgetSurface(Window& window, const WINDOWPOS& pos) {
+    constexpr UINT Kept = SWP_NOMOVE | SWP_NOSIZE;
+    if ((pos.flags & Kept) != Kept || (pos.flags & SWP_HIDEWINDOW) != 0) {
+        window.surfaceShows.reset();
+    }
 }
 
 LRESULT HandleFormMessage(HWND hwnd, Window& window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -116,6 +131,7 @@ LRESULT HandleFormMessage(HWND hwnd, Window& window, UINT message, WPARAM wParam
         KeepPlacement(window, *reinterpret_cast<WINDOWPOS*>(lParam));
         break;
     case WM_WINDOWPOSCHANGED:
+        ForgetSurface(window, *reinterpret_cast<const WINDOWPOS*>(lParam));
         NoticePlacement(window, *reinterpret_cast<const WINDOWPOS*>(lParam));
         if ((reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_NOMOVE) == 0) {
             FollowTextScale(window);

@@ -1,5 +1,6 @@
 #include "runtime/forms/properties.h"
 
+#include "runtime/controls/canvas.h"
 #include "runtime/controls/color_picker.h"
 #include "runtime/forms/geometry.h"
 #include "runtime/forms/loaded_windows.h"
@@ -123,8 +124,33 @@ void SetTrayIcon(Window& window, std::span<const std::uint8_t> iconFile, std::st
     window.tray.Set(window.hwnd, iconFile, tooltip);
 }
 
+namespace {
+
+// What a control leaves on its window's surface when it goes. A layered
+// window's surface keeps what was drawn on it until it is drawn again, so a
+// canvas's colour stays where the canvas was, and the repaint that asks for
+// that area need not fill it again; an ordinary window's pixels may have
+// been drawn over by any window since.
+std::optional<SolidArea> LeftBehind(const Window& window, const Control& control) {
+    if (control.data->kind != ControlKind::Canvas ||
+        (GetWindowLongW(window.hwnd, GWL_EXSTYLE) & WS_EX_LAYERED) == 0) {
+        return std::nullopt;
+    }
+    const std::optional<Color> color = ShownBackground(control.hwnd);
+    if (!color) {
+        return std::nullopt;
+    }
+    RECT rect{};
+    GetWindowRect(control.hwnd, &rect);
+    MapWindowPoints(nullptr, window.hwnd, reinterpret_cast<POINT*>(&rect), 2);
+    return SolidArea{rect, *color};
+}
+
+} // namespace
+
 void DestroyControl(Window& window, Control& control) {
     HWND hwnd = control.hwnd;
+    window.surfaceShows = LeftBehind(window, control);
     RemoveControl(window, hwnd);
     DestroyWindow(hwnd);
 }

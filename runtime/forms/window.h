@@ -50,6 +50,9 @@ class Window {
     bool alwaysOnTop = false;
     UniqueWinEventHook foregroundHook; // tells an always-on-top window of foreground changes
     Background background;
+    // What the window's surface is known to show until its next paint, or
+    // until it is moved, sized or hidden, which may give it a new surface.
+    std::optional<SolidArea> surfaceShows;
     TrayIcon tray;
 };
 

@@ -15,10 +15,25 @@ void Fill(HDC dc, const RECT& area, Color color) {
     FillRect(dc, &area, brush.get());
 }
 
-// Fills what lies in `area` but outside `picture`.
-void FillAround(HDC dc, const RECT& area, const RECT& picture, Color color) {
+bool Covers(const RECT& outer, const RECT& inner) {
+    return outer.left <= inner.left && outer.top <= inner.top && outer.right >= inner.right &&
+           outer.bottom >= inner.bottom;
+}
+
+// Fills what lies in `area` but outside `picture`, and outside what already
+// shows the colour: a fill of the whole screen is the dearest paint there is.
+void FillAround(HDC dc, const RECT& area, const RECT& picture, Color color,
+                const std::optional<SolidArea>& shown) {
+    const bool alreadyShown = shown && shown->color == color;
+    if (alreadyShown && Covers(shown->rect, area)) {
+        return;
+    }
     const int saved = SaveDC(dc);
     ExcludeClipRect(dc, picture.left, picture.top, picture.right, picture.bottom);
+    if (alreadyShown) {
+        ExcludeClipRect(dc, shown->rect.left, shown->rect.top, shown->rect.right,
+                        shown->rect.bottom);
+    }
     Fill(dc, area, color);
     RestoreDC(dc, saved);
 }
@@ -33,7 +48,8 @@ PixelRect PixelRectOf(const RECT& r) {
 
 // Paints the whole picture into `target`, scaled when that is not its size:
 // the file's pixels where they lie, within `area` the rest in its colour.
-void Draw(HDC dc, const Background::Decoded& picture, const RECT& target, const RECT& area) {
+void Draw(HDC dc, const Background::Decoded& picture, const RECT& target, const RECT& area,
+          const std::optional<SolidArea>& shown) {
     const RECT part = RectOf(ScaledPart(picture.part, picture.size, PixelRectOf(target)));
     if (picture.file) {
         const BmpView& file = *picture.file;
@@ -43,7 +59,7 @@ void Draw(HDC dc, const Background::Decoded& picture, const RECT& target, const 
     }
     RECT rest{};
     if (picture.rest && IntersectRect(&rest, &area, &target)) {
-        FillAround(dc, rest, part, *picture.rest);
+        FillAround(dc, rest, part, *picture.rest, shown);
     }
 }
 
@@ -60,13 +76,14 @@ RECT Placed(PictureMode mode, const PictureSize& size, SIZE client) {
     }
 }
 
-void PaintTiles(HDC dc, const Background::Decoded& picture, const RECT& area) {
+void PaintTiles(HDC dc, const Background::Decoded& picture, const RECT& area,
+                const std::optional<SolidArea>& shown) {
     const int w = picture.size.width;
     const int h = picture.size.height;
     // Only the tiles that meet the area to repaint are drawn.
     for (int y = area.top / h * h; y < area.bottom; y += h) {
         for (int x = area.left / w * w; x < area.right; x += w) {
-            Draw(dc, picture, RECT{x, y, x + w, y + h}, area);
+            Draw(dc, picture, RECT{x, y, x + w, y + h}, area, shown);
         }
     }
 }
@@ -134,14 +151,15 @@ RECT Background::PaintedPart(SIZE client, PictureMode mode) {
     return RectOf(ScaledPart(picture->part, picture->size, PixelRectOf(placed)));
 }
 
-void Background::Paint(HDC dc, const RECT& area, SIZE client, PictureMode mode, Color color) {
+void Background::Paint(HDC dc, const RECT& area, SIZE client, PictureMode mode, Color color,
+                       const std::optional<SolidArea>& shown) {
     const Decoded* picture = Decode();
     if (picture == nullptr) {
-        Fill(dc, area, color);
+        FillAround(dc, area, RECT{}, color, shown);
         return;
     }
     if (mode == PictureMode::Tile) {
-        PaintTiles(dc, *picture, area);
+        PaintTiles(dc, *picture, area, shown);
         return;
     }
     if (mode != PictureMode::TopLeft) {
@@ -149,8 +167,8 @@ void Background::Paint(HDC dc, const RECT& area, SIZE client, PictureMode mode, 
         SetBrushOrgEx(dc, 0, 0, nullptr); // required after choosing HALFTONE
     }
     const RECT placed = Placed(mode, picture->size, client);
-    Draw(dc, *picture, placed, area);
-    FillAround(dc, area, placed, color);
+    Draw(dc, *picture, placed, area, shown);
+    FillAround(dc, area, placed, color, shown);
 }
 
 } // namespace rt

@@ -11,6 +11,12 @@ namespace rt {
 
 enum class PictureMode { TopLeft = 0, Tile = 1, Centre = 2, Stretch = 3 };
 
+// A rectangle of a window's surface that already shows one colour.
+struct SolidArea {
+    RECT rect;
+    Color color;
+};
+
 // A window's background: a colour and an optional picture with its mode.
 // The decoded picture is a checked view of the window's own copy of the
 // bytes, which GDI paints directly, so a picture costs its bytes only once;
@@ -21,7 +27,10 @@ class Background {
     // form; the next paint decodes again.
     void SetPicture(Picture picture);
 
-    void Paint(HDC dc, const RECT& area, SIZE client, PictureMode mode, Color color);
+    // Paints `area`; what lies in `shown` and is to be its colour is left
+    // as the surface shows it.
+    void Paint(HDC dc, const RECT& area, SIZE client, PictureMode mode, Color color,
+               const std::optional<SolidArea>& shown = std::nullopt);
 
     // Where the picture's text stands in the client area: an empty
     // rectangle for a picture without text; none without a picture of a

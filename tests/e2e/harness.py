@@ -316,11 +316,15 @@ class X:
 
 
 class Program:
-    def __init__(self, session, exe=PROGRAM, args=()):
+    """A Windows program started in the session; `trace` (a file) takes what
+    Wine's debug channels in `winedebug` say of it."""
+
+    def __init__(self, session, exe=PROGRAM, args=(), winedebug=None, trace=None):
         self.session = session
-        self.process = subprocess.Popen(wine_command(exe, *args), env=session.env,
+        env = dict(session.env, WINEDEBUG=winedebug) if winedebug else session.env
+        self.process = subprocess.Popen(wine_command(exe, *args), env=env,
                                         stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                                        stderr=subprocess.DEVNULL)
+                                        stderr=trace or subprocess.DEVNULL)
 
     def wait(self, timeout=30):
         try:
@@ -360,14 +364,14 @@ class SessionTest(unittest.TestCase):
     def tearDownClass(cls):
         cls.session.stop()
 
-    def start_program(self, exe=PROGRAM, args=()):
-        program = Program(self.session, exe, args)
+    def start_program(self, exe=PROGRAM, args=(), **tracing):
+        program = Program(self.session, exe, args, **tracing)
         self.addCleanup(program.kill)
         return program
 
-    def open_settings(self):
+    def open_settings(self, **tracing):
         """Starts the program and waits until its settings window is up and active."""
-        program = self.start_program()
+        program = self.start_program(**tracing)
         # Starting a Wine process takes many seconds on a loaded machine.
         window = wait_for(lambda: self.probe.find(SETTINGS_TITLE), 60)
         self.assertIsNotNone(window, "the settings window did not appear; the program "

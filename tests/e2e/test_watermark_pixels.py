@@ -14,7 +14,9 @@ see-through one shows. The tray host's corner is left out, in the root's
 colour."""
 
 import json
+import re
 import subprocess
+import tempfile
 import unittest
 from dataclasses import dataclass
 from pathlib import Path
@@ -207,6 +209,30 @@ class WatermarkPixels(PixelDriver):
                                      f"in {seen_path.relative_to(ROOT)}")
                 finally:
                     program.kill()
+
+
+    def test_add_fills_the_whole_screen_once(self):
+        """The canvas fills the screen-sized overlay with the key colour as it
+        first shows; the paint that follows Add draws the text's part alone,
+        the rest being that colour already. Wine's GDI trace tells each fill
+        and where it reaches."""
+        case = next(c for c in CASES if c.name == "origin")
+        expected, source, _ = self.expected(case)
+        with tempfile.TemporaryFile("w+") as trace:
+            program, window, _ = self.open_settings(winedebug="+bitblt", trace=trace)
+            try:
+                overlay = self.enter_and_add(window, case.text, case.font, case.x, case.y)
+                self.assertTrue(overlay, "Add put no overlay up")
+                self.placed(overlay)
+                seen = self.screen_once_it_shows(overlay, expected, 30)
+                self.assertEqual(differing_area(seen, expected, self.session.width)[0], 0,
+                                 f"the screen differs from {source}")
+            finally:
+                program.kill()
+            trace.seek(0)
+            whole = re.compile(r"NtGdiPatBlt .* vis=\(0,0\)-\(%d,%d\) " % self.size)
+            fills = sum(1 for line in trace if whole.search(line))
+        self.assertEqual(fills, 1, "fills of the whole screen")
 
 
 class WatermarkPixelsAt150Percent(WatermarkPixels):

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 #include "runtime/picture/background.h"
@@ -56,8 +57,9 @@ class BackgroundTest : public ::testing::Test {
         DeleteObject(bitmap);
         DeleteDC(dc);
     }
-    void Paint(rt::PictureMode mode, rt::Color color = 0x00123456, RECT area = {0, 0, W, H}) {
-        background.Paint(dc, area, SIZE{W, H}, mode, color);
+    void Paint(rt::PictureMode mode, rt::Color color = 0x00123456, RECT area = {0, 0, W, H},
+               const std::optional<rt::SolidArea>& shown = std::nullopt) {
+        background.Paint(dc, area, SIZE{W, H}, mode, color, shown);
         GdiFlush();
     }
     COLORREF At(int x, int y) const {
@@ -169,6 +171,28 @@ TEST_F(BackgroundTest, OnlyTheAreaToRepaintIsPainted) {
     EXPECT_EQ(At(0, 0), Key);
     EXPECT_EQ(At(6, 0), 0x00ABCDEFu) << "the rest is filled within the area alone";
     EXPECT_EQ(At(W - 1, H - 1), 0x00ABCDEFu);
+}
+
+TEST_F(BackgroundTest, WhatTheSurfaceShowsInTheFillColourAlreadyIsLeftAsItIs) {
+    constexpr rt::Color Before = 0x00ABCDEF; // what the surface shows before the paint
+    const struct {
+        const char* shown;
+        rt::SolidArea area;
+        COLORREF left, right; // then, at the top-left and bottom-right corners
+    } cases[] = {
+        {"the key colour all over", {{0, 0, W, H}, Key}, Before, Before},
+        {"the key colour on the left half", {{0, 0, W / 2, H}, Key}, Before, Key},
+        {"another colour all over", {{0, 0, W, H}, 0x00123456}, Key, Key},
+    };
+    for (const auto& c : cases) {
+        background.SetPicture({});
+        Paint(rt::PictureMode::Tile, Before); // no picture: the colour alone
+        background.SetPicture(Framed(W, H));
+        Paint(rt::PictureMode::Tile, 0x00123456, RECT{0, 0, W, H}, c.area);
+        EXPECT_EQ(At(5, 3), RGB(255, 0, 0)) << c.shown << ": the picture's part is drawn";
+        EXPECT_EQ(At(0, 0), c.left) << c.shown;
+        EXPECT_EQ(At(W - 1, H - 1), c.right) << c.shown;
+    }
 }
 
 } // namespace
