@@ -39,6 +39,9 @@ TEXT_COLOUR = (0x16, 0xAF, 0xF1)  # the default colour, COLORREF 0x00F1AF16
 # The systray channel of Wine's explorer names each mouse message it relays
 # to the icon's owner (see TRAY_MESSAGES); kept per session in this file.
 TRACE_NAME = "systray-trace.txt"
+# How many times the place is typed into the position boxes before the
+# cycle fails.
+ENTRY_TRIES = 3
 TRAY_MESSAGES = {0x200: "WM_MOUSEMOVE", 0x201: "WM_LBUTTONDOWN", 0x202: "WM_LBUTTONUP",
                  0x203: "WM_LBUTTONDBLCLK", 0x204: "WM_RBUTTONDOWN", 0x205: "WM_RBUTTONUP",
                  0x7B: "WM_CONTEXTMENU", 0x400: "NIN_SELECT", 0x401: "NIN_KEYSELECT"}
@@ -147,6 +150,35 @@ class Soak:
             Session.wait_for(lambda: not self.icons(), 30, 0.2)
         return None
 
+    def enter_place(self, points, place, facts):
+        """Empties the position boxes, as the benchmark does, and types the
+        place, if it is not (0, 0), which empty boxes give; types it again
+        where the boxes do not read it, as when load let a click on a box
+        arrive after the keys meant for it."""
+        wanted = [str(value) if value else "" for value in place]
+        for _ in range(ENTRY_TRIES):
+            for point, value in zip((points["1405"], points["770"]), wanted):
+                self.x.click(*point)
+                self.x.run("key", "--delay", 20, "End", *["BackSpace"] * 5, check=False)
+                if value:
+                    self.x.type(value)
+            if Session.wait_for(lambda: self.box_texts(points) == wanted, 10, 0.2):
+                return
+        facts["boxes read"] = self.box_texts(points)
+        raise CycleFailed(f"the position boxes do not read {place} after {ENTRY_TRIES} tries")
+
+    def box_texts(self, points):
+        """What the X and Y boxes read, found by where they were."""
+        window = self.probe.find(TITLE)
+        if not window or "origin" not in window:
+            return None
+        ox, oy = origin(window)
+        at = {}
+        for child in self.probe.children(window["hwnd"]):
+            left, top, width, height = child["rect"]
+            at[(ox + left + width // 2, oy + top + height // 2)] = child["text"]
+        return [at.get(points["1405"]), at.get(points["770"])]
+
     def run_cycle(self, program, facts, place):
         """place: where the watermark goes, (x, y) of the virtual screen, or
         None for the default place."""
@@ -163,17 +195,14 @@ class Soak:
         if not points:
             raise CycleFailed(f"the probe does not read the settings window's {', '.join(needed)}")
         if place:
-            # The position boxes emptied, as the benchmark does, and the place
-            # typed, if it is not (0, 0), which empty boxes give.
-            for box, value in zip(("1405", "770"), place):
-                self.x.click(*points[box])
-                self.x.run("key", "--delay", 20, "End", *["BackSpace"] * 5, check=False)
-                if value:
-                    self.x.type(str(value))
+            self.enter_place(points, place, facts)
         self.x.click(*points["添加"])
         if place and not Session.wait_for(
                 lambda: self.display.has_colour(*self.session.to_root(*place), 240, 48,
                                                 TEXT_COLOUR), 60, 0.05):
+            settings = self.probe.find(TITLE) or {}
+            overlay = self.probe.find("", settings["pid"]) if "pid" in settings else None
+            facts["overlay"] = overlay.get("rect") if overlay else "not found"
             raise CycleFailed(f"the watermark did not show at {place}")
         icons = Session.wait_for(self.icons, 60, 0.1)
         facts["icons"] = icons
