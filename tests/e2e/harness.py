@@ -72,18 +72,30 @@ def unescape(text):
     return "".join(out)
 
 
+# A probe that looks for a window answers within seconds, even on a loaded
+# machine. One that has not answered in this long has stalled, as a Wine
+# process now and then does while many start at once, and is ended: the wait
+# around it looks again, instead of spending itself on that one.
+LOOK_TIMEOUT = 20
+
+
 class Probe:
     def __init__(self, session, exe=PROBE):
         self.session = session
         self.exe = exe
 
-    def run(self, *args):
-        result = subprocess.run(wine_command(self.exe, *args), env=self.session.env,
-                                stdin=subprocess.DEVNULL, capture_output=True, timeout=60)
+    def run(self, *args, timeout=60):
+        """The probe's exit code and output; no code when it did not end in time."""
+        try:
+            result = subprocess.run(wine_command(self.exe, *args), env=self.session.env,
+                                    stdin=subprocess.DEVNULL, capture_output=True,
+                                    timeout=timeout)
+        except subprocess.TimeoutExpired:
+            return None, ""
         return result.returncode, result.stdout.decode("utf-8", "replace")
 
-    def fields(self, *args):
-        code, out = self.run(*args)
+    def fields(self, *args, timeout=60):
+        code, out = self.run(*args, timeout=timeout)
         if code != 0:
             return None
         fields = {}
@@ -94,7 +106,7 @@ class Probe:
         return {k: v[0] if len(v) == 1 else v for k, v in fields.items()}
 
     def find(self, title, pid=None):
-        return self.fields("find", title, *([pid] if pid else []))
+        return self.fields("find", title, *([pid] if pid else []), timeout=LOOK_TIMEOUT)
 
     def answered(self, *args):
         """The fields of the first read that succeeds, for what the program's thread must
@@ -374,9 +386,12 @@ class SessionTest(unittest.TestCase):
         program = self.start_program(**tracing)
         # Starting a Wine process takes many seconds on a loaded machine.
         window = wait_for(lambda: self.probe.find(SETTINGS_TITLE), 60)
-        self.assertIsNotNone(window, "the settings window did not appear; the program "
-                             + ("is still running" if program.running()
-                                else f"ended with code {program.process.returncode}"))
+        if window is None:
+            state = ("is still running" if program.running()
+                     else f"ended with code {program.process.returncode}")
+            # Ended now, lest its window show late over the next case's.
+            program.kill()
+            self.fail(f"the settings window did not appear; the program {state}")
         xid = self.x.window(SETTINGS_TITLE)
         self.assertIsNotNone(xid, "the settings window is not mapped")
         self.x.activate(xid)
