@@ -89,19 +89,25 @@ class Soak:
                 return line.split(":", 1)[1].strip()
         return "?"
 
-    def controls(self):
-        """The screen points at the centres of the settings window's
-        controls, by their texts, wherever the display scale put them; {}
-        when the probe could not read them all, as when a control did not
-        tell its text in time."""
+    def centres(self):
+        """The settings window's controls as (text, screen point at the
+        centre), wherever the display scale put them; none when the probe
+        finds no window."""
         window = self.probe.find(TITLE)
         if not window or "origin" not in window:
-            return {}
+            return []
         ox, oy = origin(window)
+        return [(child["text"], (ox + left + width // 2, oy + top + height // 2))
+                for child in self.probe.children(window["hwnd"])
+                for left, top, width, height in [child["rect"]]]
+
+    def controls(self):
+        """The screen points at the centres of the settings window's
+        controls, by their texts; {} when the probe could not read them all,
+        as when a control did not tell its text in time."""
         points = {}
-        for child in self.probe.children(window["hwnd"]):
-            left, top, width, height = child["rect"]
-            points.setdefault(child["text"], (ox + left + width // 2, oy + top + height // 2))
+        for text, point in self.centres():
+            points.setdefault(text, point)
         return points
 
     def trace_size(self):
@@ -169,14 +175,7 @@ class Soak:
 
     def box_texts(self, points):
         """What the X and Y boxes read, found by where they were."""
-        window = self.probe.find(TITLE)
-        if not window or "origin" not in window:
-            return None
-        ox, oy = origin(window)
-        at = {}
-        for child in self.probe.children(window["hwnd"]):
-            left, top, width, height = child["rect"]
-            at[(ox + left + width // 2, oy + top + height // 2)] = child["text"]
+        at = {point: text for text, point in self.centres()}
         return [at.get(points["1405"]), at.get(points["770"])]
 
     def run_cycle(self, program, facts, place):
