@@ -13,12 +13,18 @@ from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[1]
 BUILD = ROOT / "build" / "bench"
-# The benchmark's own Wine prefix, so that it can run beside the tests, and
-# its own build, whose probe the harness runs; session.py and harness.py read
-# both when they are imported.
-os.environ.setdefault("WATERMARK_WINEPREFIX", str(ROOT / "build" / "bench-prefix"))
-os.environ["WATERMARK_BUILD"] = str(BUILD)
 sys.path.insert(0, str(ROOT / "tests" / "e2e"))
+import prefix  # noqa: E402
+
+# The Wine that runs the programs: this machine's own, or Wine 10 when this
+# runs in its chroot (scripts/wine10). The benchmark has a Wine prefix of its
+# own for each, so that it can run beside the tests and no Wine boots again a
+# prefix that the other made, and its own build, whose probe the harness
+# runs; session.py and harness.py read both when they are imported.
+WINE_MAJOR = int(re.match(r"wine-(\d+)", prefix.wine_build())[1])
+PREFIX_BASE = os.environ.get("WATERMARK_WINEPREFIX", str(ROOT / "build" / "bench-prefix"))
+os.environ["WATERMARK_WINEPREFIX"] = f"{PREFIX_BASE}-wine{WINE_MAJOR}"
+os.environ["WATERMARK_BUILD"] = str(BUILD)
 from harness import Probe, origin, tray_icons  # noqa: E402
 from process_usage import cpu_ms, run_time_ms, status, wakeups  # noqa: E402
 from session import PREFIX, WINE, Session  # noqa: E402
@@ -214,9 +220,21 @@ def end(session, process):
     return clean
 
 
-def start(session, subject):
-    return subprocess.Popen([WINE, str(subject.exe)], env=session.env, stdin=subprocess.DEVNULL,
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+def start(session, subject, env=None, stderr=subprocess.DEVNULL):
+    return subprocess.Popen([WINE, str(subject.exe)], env=env or session.env,
+                            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=stderr)
+
+
+def ready_to_add(session, probe, window, subject):
+    """Prepares the settings window for Add and rests the pointer on the button."""
+    xdotool(session, "windowactivate", "--sync", window)
+    time.sleep(1.0)
+    for key in subject.preparation:
+        xdotool(session, "key", key)
+        time.sleep(0.06)
+    x, y = add_button_centre(probe, subject)
+    xdotool(session, "mousemove", "--sync", x, y)
+    time.sleep(0.5)
 
 
 def measure_idle(pid, others, seconds):
@@ -240,14 +258,7 @@ def one_run(session, display, subject, idle, check):
         raise RuntimeError(f"{subject.name}: no window titled {subject.title!r}")
     pid = process.pid
     start_cpu = run_time_ms(pid)
-    xdotool(session, "windowactivate", "--sync", window)
-    time.sleep(1.0)
-    for key in subject.preparation:
-        xdotool(session, "key", key)
-        time.sleep(0.06)
-    x, y = add_button_centre(probe, subject)
-    xdotool(session, "mousemove", "--sync", x, y)
-    time.sleep(0.5)
+    ready_to_add(session, probe, window, subject)
 
     others = session_processes(session, pid)
     before = kilobytes(pid, "VmRSS")

@@ -2,7 +2,8 @@
 figures of every program and screen, the executables and where the memory
 goes. They are written into docs/PERFORMANCE.md between marker comments,
 <!-- bench:NAME --> and <!-- /bench:NAME -->; the prose around them is the
-page's own."""
+page's own. Each Wine has its own run note, targets and figures, NAME-wine8
+and NAME-wine10; the other blocks are Wine 8's."""
 
 import re
 
@@ -14,7 +15,7 @@ FIGURE_HEADER = ("screen (scale)", "program", "start ms (CPU)", "Add ms (CPU: ow
                  "peak MB (pictures)", "settled MB (pictures)",
                  "settled MB less Wine's window surfaces (surfaces)", "Add bytes/pixel",
                  "idle CPU ms", "idle wake-ups", "rest of session idle CPU ms / wake-ups",
-                 "vs reference: start / Add / settled")
+                 "full-surface flushes at Add", "vs reference: start / Add / settled")
 BEFORE_AFTER_HEADER = ("screen (scale)", "start ms", "Add ms", "Add CPU ms (own)", "settled MB",
                        "settled MB less Wine's window surfaces", "vs reference: Add / settled")
 
@@ -49,39 +50,39 @@ def smallest_of_scale(screens, screen):
 def targets(results, screens, exes):
     rows = []
     program, reference = SUBJECTS[0].name, SUBJECTS[1].name
-    # Beside each Add target, what a screen-sized colour-keyed window painted
-    # by a fill alone spends: the part of Add that is the window system's.
+    # Add is held against what a screen-sized colour-keyed window painted by
+    # a fill alone spends: the part of Add that is the window system's, which
+    # grows with the screen whatever the program does.
     floor = SUBJECTS[3].name
     for screen in screens:
         p, r = results[screen][program], results[screen][reference]
         ratio = p["start_ms"] / r["start_ms"]
         rows.append((f"start-up within 1.1x the reference, {screen.label}", f"{ratio:.2f}x",
                      verdict(ratio <= 1.1)))
-    # Against the smallest screen of the same scale: Add and the program's
-    # own memory do not grow with the screen.
     for screen in screens:
-        base = smallest_of_scale(screens, screen)
-        if screen == base:
-            continue
-        p, b = results[screen][program], results[base][program]
-        ratio = p["add_ms"] / b["add_ms"]
-        f, fb = results[screen][floor], results[base][floor]
-        rows.append((f"Add within 1.2x the Add at {base[0]}x{base[1]}, {screen.label}",
-                     f"{ratio:.2f}x ({p['add_ms']:.0f} ms); pictureless reference "
-                     f"{f['add_ms'] / fb['add_ms']:.2f}x ({f['add_ms']:.0f} ms)",
-                     verdict(ratio <= 1.2)))
+        p, f = results[screen][program], results[screen][floor]
+        ratio = p["add_ms"] / f["add_ms"]
+        rows.append((f"Add at most 1.1x the pictureless reference's, {screen.label}",
+                     f"{ratio:.2f}x ({p['add_ms']:.0f} ms against {f['add_ms']:.0f} ms)",
+                     verdict(ratio <= 1.1)))
     for screen in screens:
-        base = smallest_of_scale(screens, screen)
-        if screen == base:
+        p, f = results[screen][program], results[screen][floor]
+        above = p["add_cpu_ms"] - f["add_cpu_ms"]
+        rows.append((f"Add CPU (the program's own) at most 3 ms above the pictureless "
+                     f"reference's, {screen.label}",
+                     f"{p['add_cpu_ms']:.1f} ms against {f['add_cpu_ms']:.1f} ms ({above:+.1f})",
+                     verdict(above <= 3)))
+    for screen in screens:
+        p, f = results[screen][program], results[screen][floor]
+        if p.get("flushes") is None:
+            rows.append((f"exactly one full-surface flush at Add, {screen.label}", "not counted",
+                         "–"))
             continue
-        p, b = results[screen][program], results[base][program]
-        grown = p["add_cpu_ms"] - b["add_cpu_ms"]
-        f, fb = results[screen][floor], results[base][floor]
-        rows.append((f"Add CPU (the program's own) at most 10 ms above the Add CPU at "
-                     f"{base[0]}x{base[1]}, {screen.label}",
-                     f"{p['add_cpu_ms']:.0f} ms ({grown:+.0f}); pictureless reference "
-                     f"{f['add_cpu_ms']:.0f} ms ({f['add_cpu_ms'] - fb['add_cpu_ms']:+.0f})",
-                     verdict(grown <= 10)))
+        rows.append((f"exactly one full-surface flush at Add, {screen.label}",
+                     f"{p['flushes']}; pictureless reference {f.get('flushes', '–')}",
+                     verdict(p["flushes"] == 1)))
+    # Against the smallest screen of the same scale: the program's own memory
+    # does not grow with the screen.
     for screen in screens:
         base = smallest_of_scale(screens, screen)
         if screen == base:
@@ -95,14 +96,9 @@ def targets(results, screens, exes):
         if screen[:2] != (7680, 4320):
             continue
         p, r = results[screen][program], results[screen][reference]
-        memory, add = p["settled_mb"] / r["settled_mb"], p["add_ms"] / r["add_ms"]
+        memory = p["settled_mb"] / r["settled_mb"]
         rows.append((f"settled memory at most 0.7x the reference, {screen.label}",
                      f"{memory:.2f}x ({p['settled_mb']:.1f} MB)", verdict(memory <= 0.7)))
-        f = results[screen][floor]
-        rows.append((f"Add at most 0.5x the reference, {screen.label}",
-                     f"{add:.2f}x ({p['add_ms']:.0f} ms); pictureless reference "
-                     f"{f['add_ms'] / r['add_ms']:.2f}x ({f['add_ms']:.0f} ms)",
-                     verdict(add <= 0.5)))
     for screen in screens:
         p = results[screen][program]
         above = (p["peak_mb"] - p["settled_mb"]) / picture_mb(screen)
@@ -151,7 +147,7 @@ def figures_rows(results, sizes):
                          f"{m['settled_mb']:.1f} ({m['settled_mb'] / pic:.1f})",
                          f"{own_mb(m):.1f} ({m['surface_mb']:.1f})",
                          f"{(m['settled_mb'] - m['before_mb']) * MB / size.pixels:.1f}",
-                         *idle_cells(m), ratio))
+                         *idle_cells(m), m.get("flushes", "–"), ratio))
     return rows
 
 
@@ -196,12 +192,12 @@ def memory_rows(results, size):
     return rows
 
 
-def run_block(saved, sizes, results):
+def run_block(wine, saved, sizes, results):
     facts, repeat = saved["facts"], saved["repeat"]
     command = saved.get("command") or f"python3 bench/run.py --repeat {repeat} --idle {saved['idle']:g}"
     starts = results[sizes[0]][SUBJECTS[0].name].get("starts", repeat)
     clean = all(results[size][s.name]["clean_exit"] for size in sizes for s in SUBJECTS)
-    return f"""Measured {facts['date']} with `{command}` on {facts['nproc']} × {facts['cpu']},
+    return f"""**Wine {wine}.** Measured {facts['date']} with `{command}` on {facts['nproc']} × {facts['cpu']},
 {facts['memory']}, Linux {facts['kernel']}, {facts['wine']}; load average at the start
 {facts.get('load_at_start', '–')}, at the end {facts['load']} (other work shares the machine: times are medians of {repeat} runs, the
 programs' runs alternating, start-up the median of {starts} starts, {starts - repeat} of them
@@ -245,15 +241,22 @@ The overlays as the window system sees them ({sizes[0].label}, first
 run): {"; ".join(f"{s.name} {overlay[s.name]}" for s in SUBJECTS)}."""
 
 
-def blocks(saved, sizes, results, before):
-    """The page's generated parts by marker name; `before` is an earlier
-    run's saved figures, or None."""
-    exes = saved["exes"]
-    exe_rows = [(name, f"{size:,}", f"{size / KIB:.0f} KiB") for name, size in exes.items() if size]
+def wine_blocks(wine, saved, sizes, results):
+    """The page's generated parts of one Wine's run by marker name."""
     return {
-        "run": run_block(saved, sizes, results),
-        "targets": table(("target", "measured", "verdict"), targets(results, sizes, exes)),
-        "figures": table(FIGURE_HEADER, figures_rows(results, sizes)),
+        f"run-wine{wine}": run_block(wine, saved, sizes, results),
+        f"targets-wine{wine}": table(("target", "measured", "verdict"),
+                                     targets(results, sizes, saved["exes"])),
+        f"figures-wine{wine}": table(FIGURE_HEADER, figures_rows(results, sizes)),
+    }
+
+
+def shared_blocks(saved, sizes, results, before):
+    """The page's generated parts that are not given for each Wine, by
+    marker name; `before` is an earlier run's saved figures, or None."""
+    exe_rows = [(name, f"{size:,}", f"{size / KIB:.0f} KiB") for name, size in saved["exes"].items()
+                if size]
+    return {
         "compared": before_after_block(before, results, sizes),
         "executables": table(("file", "bytes", "size"), exe_rows),
         "memory": memory_block(results, sizes),

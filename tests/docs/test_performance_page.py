@@ -7,7 +7,7 @@ import unittest
 from pathlib import Path
 
 PAGE = Path(__file__).resolve().parents[2] / "docs" / "PERFORMANCE.md"
-GENERATED = re.compile(r"<!-- bench:(\w+) -->.*?<!-- /bench:\1 -->", re.S)
+GENERATED = re.compile(r"<!-- bench:([\w-]+) -->.*?<!-- /bench:\1 -->", re.S)
 # Figures of the kind the benchmark measures: exact byte counts, sizes in
 # KB with decimals, ratios to the reference.
 FIGURE = re.compile(r"\d{1,3}(?:,\d{3})+ bytes|\d+\.\d+ KB|\d+\.\d+(?:-\d+\.\d+)?x\b")
