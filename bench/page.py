@@ -7,7 +7,8 @@ and NAME-wine10; the other blocks are Wine 8's."""
 
 import re
 
-from measure import KIB, MB, SUBJECTS, Screen
+from measure import SUBJECTS, Screen
+from process_memory import KIB, MB
 
 EXE_LIMIT = 400 * KIB
 
