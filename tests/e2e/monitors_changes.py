@@ -18,6 +18,12 @@ WS_MINIMIZE = 0x20000000
 # A layout and where the text stands on its second monitor.
 RIGHT_PLACE = (2100, 300)
 SECONDS = [(RIGHT, RIGHT_PLACE), (LEFT, (-1000, 200)), (ABOVE, (300, -800))]
+# After a change that Wine does not announce, the program looks at the
+# monitors every second for half a minute, then at doubling waits of up to a
+# minute (64 s): a monitor that comes back just after a look is seen at the
+# next. A wait for the watermark's return covers that gap, the 5 s for which
+# it must then stand still, and a busy machine's delays.
+BACK_IN = 64 + 5 + 30
 
 
 def rect_text(x, y):
@@ -97,7 +103,7 @@ class MonitorChanges(MonitorTest):
         """The watermark comes to stand at its place, as Windows and the X
         server show it."""
         self.assertEqual(wait_for(lambda: self.x.settled_rect(overlay["hwnd"], 5) ==
-                                  rect_text(*place), 60), True,
+                                  rect_text(*place), BACK_IN), True,
                          f"the watermark comes back to its place: {self.where(overlay)}")
 
     def assert_back(self, program, overlay, place):
