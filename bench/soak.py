@@ -171,6 +171,11 @@ class Soak:
             if Session.wait_for(lambda: self.box_texts(points) == wanted, 10, 0.2):
                 return
         facts["boxes read"] = self.box_texts(points)
+        # Whether the probe finds the settings window at all tells a probe or
+        # a Wine that fails from a program that does not answer.
+        window = self.probe.find(TITLE)
+        facts["settings window"] = (f"{window.get('rect')}, visible {window.get('visible')}"
+                                    if window else "not found by the probe")
         raise CycleFailed(f"the position boxes do not read {place} after {ENTRY_TRIES} tries")
 
     def box_texts(self, points):
