@@ -36,12 +36,7 @@ def traced_add(session, display, subject, channel, log_path):
     """The trace lines from the press of Add until the overlay has settled."""
     env = dict(session.env, WINEDEBUG=channel)
     with open(log_path, "w") as log:
-        process = measure.start(session, subject, env, log)
-        window = Session.wait_for(lambda: display.viewable_window(subject.title), 60, 0.01)
-        if not window:
-            process.kill()
-            process.wait()
-            raise RuntimeError(f"{subject.name}: no window titled {subject.title!r}")
+        process, window, _ = measure.launch(session, display, subject, env, log)
         measure.ready_to_add(session, Probe(session), window, subject)
         log.flush()
         start = log_path.stat().st_size

@@ -178,15 +178,24 @@ def measure_idle(pid, others, seconds):
                 others_cpu_ms=other_cpu1 - other_cpu0, others_wakeups=other_wake1 - other_wake0)
 
 
-def one_run(session, display, subject, idle, check):
-    probe = Probe(session)
+def launch(session, display, subject, env=None, stderr=subprocess.DEVNULL):
+    """Starts the subject and waits for its settings window to be viewable:
+    the process, the window and the seconds that took; a subject whose
+    window does not show is ended."""
     t0 = time.monotonic()
-    process = start(session, subject)
+    process = start(session, subject, env, stderr)
     window = Session.wait_for(lambda: display.viewable_window(subject.title), 60, 0.005)
     started = time.monotonic() - t0
     if not window:
         process.kill()
+        process.wait()
         raise RuntimeError(f"{subject.name}: no window titled {subject.title!r}")
+    return process, window, started
+
+
+def one_run(session, display, subject, idle, check):
+    probe = Probe(session)
+    process, window, started = launch(session, display, subject)
     pid = process.pid
     start_cpu = run_time_ms(pid)
     ready_to_add(session, probe, window, subject)

@@ -75,12 +75,11 @@ def targets(results, screens, exes):
                      verdict(above <= 3)))
     for screen in screens:
         p, f = results[screen][program], results[screen][floor]
+        title = f"exactly one full-surface flush at Add, {screen.label}"
         if p.get("flushes") is None:
-            rows.append((f"exactly one full-surface flush at Add, {screen.label}", "not counted",
-                         "–"))
+            rows.append((title, "not counted", "–"))
             continue
-        rows.append((f"exactly one full-surface flush at Add, {screen.label}",
-                     f"{p['flushes']}; pictureless reference {f.get('flushes', '–')}",
+        rows.append((title, f"{p['flushes']}; pictureless reference {f.get('flushes', '–')}",
                      verdict(p["flushes"] == 1)))
     # Against the smallest screen of the same scale: the program's own memory
     # does not grow with the screen.
