@@ -85,14 +85,21 @@ class Probe:
         self.exe = exe
 
     def run(self, *args, timeout=60):
-        """The probe's exit code and output; no code when it did not end in time."""
-        try:
-            result = subprocess.run(wine_command(self.exe, *args), env=self.session.env,
-                                    stdin=subprocess.DEVNULL, capture_output=True,
-                                    timeout=timeout)
-        except subprocess.TimeoutExpired:
-            return None, ""
-        return result.returncode, result.stdout.decode("utf-8", "replace")
+        """The probe's exit code and output; no code when it did not end in time.
+        A probe whose last line does not say that it ran to its end was ended by
+        Wine before it began (a busy machine's Wine 8 does this now and then to
+        an x86_64 program) and is run once more: its exit code says nothing."""
+        for _ in range(2):
+            try:
+                result = subprocess.run(wine_command(self.exe, *args), env=self.session.env,
+                                        stdin=subprocess.DEVNULL, capture_output=True,
+                                        timeout=timeout)
+            except subprocess.TimeoutExpired:
+                return None, ""
+            lines = result.stdout.decode("utf-8", "replace").splitlines(keepends=True)
+            if lines and lines[-1].strip() == f"ended={result.returncode}":
+                return result.returncode, "".join(lines[:-1])
+        return result.returncode, "".join(lines)
 
     def fields(self, *args, timeout=60):
         code, out = self.run(*args, timeout=timeout)

@@ -433,11 +433,7 @@ int Usage() {
     return 2;
 }
 
-} // namespace
-
-// Wide arguments: the window titles are Chinese, which the ANSI command line
-// of a non-Chinese system would lose.
-int wmain(int argc, wchar_t** argv) {
+int Answer(int argc, wchar_t** argv) {
     BecomeDpiAware();
     if (argc < 2) {
         return Usage();
@@ -553,4 +549,17 @@ int wmain(int argc, wchar_t** argv) {
         return *result;
     }
     return Usage();
+}
+
+} // namespace
+
+// Wide arguments: the window titles are Chinese, which the ANSI command line
+// of a non-Chinese system would lose. The last line says that the probe ran
+// to its end, whatever it answered: on a busy machine Wine 8 was seen to end
+// an x86_64 program before it began, without a word, which its exit code
+// alone does not tell from the probe's "no".
+int wmain(int argc, wchar_t** argv) {
+    const int code = Answer(argc, argv);
+    std::printf("ended=%d\n", code);
+    return code;
 }
