@@ -89,26 +89,39 @@ class Soak:
                 return line.split(":", 1)[1].strip()
         return "?"
 
-    def centres(self):
-        """The settings window's controls as (text, screen point at the
-        centre), wherever the display scale put them; none when the probe
-        finds no window."""
+    def window_origin(self):
+        """Where the settings window's client area starts on the screen; None
+        when the probe finds no window."""
         window = self.probe.find(TITLE)
-        if not window or "origin" not in window:
+        return origin(window) if window and "origin" in window else None
+
+    def centres(self):
+        """The settings window's controls as (text, centre from where its
+        client area starts), wherever the display scale put them; none when
+        the probe finds no window. They hold wherever the window stands: a
+        window manager may move it after it shows, as one taller than the
+        screen may be."""
+        window = self.probe.find(TITLE)
+        if not window:
             return []
-        ox, oy = origin(window)
-        return [(child["text"], (ox + left + width // 2, oy + top + height // 2))
+        return [(child["text"], (left + width // 2, top + height // 2))
                 for child in self.probe.children(window["hwnd"])
                 for left, top, width, height in [child["rect"]]]
 
     def controls(self):
-        """The screen points at the centres of the settings window's
-        controls, by their texts; {} when the probe could not read them all,
-        as when a control did not tell its text in time."""
+        """The centres of the settings window's controls from where its
+        client area starts, by their texts; {} when the probe could not read
+        them all, as when a control did not tell its text in time."""
         points = {}
         for text, point in self.centres():
             points.setdefault(text, point)
         return points
+
+    def click(self, point):
+        """Clicks a point of the settings window, where the window stands now;
+        nowhere when the probe does not find it."""
+        if at := self.window_origin():
+            self.x.click(at[0] + point[0], at[1] + point[1])
 
     def trace_size(self):
         return self.trace.stat().st_size if self.trace.exists() else 0
@@ -164,7 +177,7 @@ class Soak:
         wanted = [str(value) if value else "" for value in place]
         for _ in range(ENTRY_TRIES):
             for point, value in zip((points["1405"], points["770"]), wanted):
-                self.x.click(*point)
+                self.click(point)
                 self.x.run("key", "--delay", 20, "End", *["BackSpace"] * 5, check=False)
                 if value:
                     self.x.type(value)
@@ -179,7 +192,7 @@ class Soak:
         raise CycleFailed(f"the position boxes do not read {place} after {ENTRY_TRIES} tries")
 
     def box_texts(self, points):
-        """What the X and Y boxes read, found by where they were."""
+        """What the X and Y boxes read, found by where they are in the window."""
         at = {point: text for text, point in self.centres()}
         return [at.get(points["1405"]), at.get(points["770"])]
 
@@ -200,7 +213,7 @@ class Soak:
             raise CycleFailed(f"the probe does not read the settings window's {', '.join(needed)}")
         if place:
             self.enter_place(points, place, facts)
-        self.x.click(*points["添加"])
+        self.click(points["添加"])
         if place and not Session.wait_for(
                 lambda: self.display.has_colour(*self.session.to_root(*place), 240, 48,
                                                 TEXT_COLOUR), 60, 0.05):
