@@ -74,6 +74,13 @@ bool AwayFromPlace(const Window& window) {
            (now != BoxOf(*placement.own) && now != placement.conceded);
 }
 
+// The window manager may give under new monitors, or a new place, what it
+// would not give before.
+void ForgetConcession(Placement& placement) {
+    placement.conceded.reset();
+    placement.askedSinceConcession = false;
+}
+
 void StopSettling(Window& window) {
     KillTimer(window.hwnd, DisplaySettleTimer);
     window.placement.settling = false;
@@ -169,7 +176,7 @@ void WritePlacement(Window& window, int left, int top, int width, int height, UI
     placement.writing = false;
     placement.own = WindowRect(window.hwnd);
     placement.refused.clear();
-    placement.conceded.reset();
+    ForgetConcession(placement);
     placement.mayBeElsewhere = false;
     placement.home = CurrentMonitors();
 }
@@ -225,8 +232,13 @@ void KeepPlacement(Window& window, WINDOWPOS& pos) {
     case MoveAnswer::Concede:
         // The window manager has placed the X window there, and now Wine too.
         placement.conceded = move.asked;
+        placement.concededAt = tick;
         placement.refused.clear();
         placement.mayBeElsewhere = false;
+        // The concession is doubted for a while, which the looks tell.
+        if (!placement.settling) {
+            StartSettling(window);
+        }
         return;
     case MoveAnswer::Refuse:
         break;
@@ -273,9 +285,7 @@ void NoticePlacement(Window& window, const WINDOWPOS& pos) {
 
 void OnDisplayChange(Window& window) {
     if (window.placement.own) {
-        // The window manager may give under the new monitors what it would
-        // not under the old ones.
-        window.placement.conceded.reset();
+        ForgetConcession(window.placement);
         window.placement.monitorsChangedAt = GetTickCount64();
         StartSettling(window);
     }
@@ -302,15 +312,19 @@ void Settle(Window& window) {
         .hidden = Minimised(window) || placement.hiddenBySystem,
         .unsure = placement.mayBeElsewhere,
         .conceded = placement.conceded,
+        .concededLately =
+            placement.conceded && GetTickCount64() - placement.concededAt < ConcessionDoubt,
+        .askedSinceConcession = placement.askedSinceConcession,
     };
     const SettleStep step = NextSettleStep(facts);
     switch (step) {
     case SettleStep::LookAgain:
         // News: look often again, and ask the window manager again.
         placement.looks.Reset();
-        placement.conceded.reset();
+        ForgetConcession(placement);
         break;
     case SettleStep::PutBack:
+        placement.askedSinceConcession = placement.conceded.has_value();
         ReturnTo(window, facts.place);
         break;
     case SettleStep::Rescue:

@@ -26,8 +26,11 @@ struct Placement {
     };
     std::vector<Refused> refused;
     // Where the window manager keeps the window, having shown that it will
-    // not give the place under these monitors.
+    // not give the place under these monitors; when (GetTickCount64), and
+    // whether the place was asked for again since.
     std::optional<ScreenBox> conceded;
+    ULONGLONG concededAt = 0;
+    bool askedSinceConcession = false;
     // A move was refused that may have left the X window elsewhere (Wine).
     bool mayBeElsewhere = false;
     // Someone other than the program hid the window.

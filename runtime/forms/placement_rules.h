@@ -94,20 +94,23 @@ enum class MoveAnswer {
 // A manager that then asks again for a rectangle it was refused moments ago
 // will not give the place (openbox keeps a tenth of a window on the screen):
 // the window stays where it is put rather than fight, wherever the manager
-// moves it next, until the monitors change; a rectangle asked again while
-// the manager may be catching up is refused like the first. A move to the
-// window's own place is granted, and so is a move after the monitor that
-// showed the text at the place has gone, which brings the text back into
-// view and is the system's to decide; and so is every move on Windows,
-// which moves a window once after a display change and does not ask again.
-// A place that no monitor showed is the user's choice, kept like any other.
+// moves it next, until the monitors change (but see ConcessionDoubt); a
+// rectangle asked again while the manager may be catching up is refused
+// like the first. A move to the window's own place is granted, and so is a
+// move after the monitor that showed the text at the place has gone, which
+// brings the text back into view and is the system's to decide; and so is
+// every move on Windows, which moves a window once after a display change
+// and does not ask again. A place that no monitor showed is the user's
+// choice, kept like any other.
 MoveAnswer AnswerForeignMove(const ForeignMove& move);
 
 enum class SettleStep {
     LookAgain, // the monitors are still changing
     PutBack,   // to its place, shown and on top
     Rescue,    // the text onto the monitor nearest to it, shown and on top
-    Wait,      // away from a place that no monitor shows, the text in view
+    Wait,      // where it stands, looked at again: its text in view while no
+               // monitor shows the place, or kept there by the window manager
+               // while the concession is doubted
     Stop,      // standing where it belongs
 };
 
@@ -125,7 +128,19 @@ struct SettleFacts {
     // system says (Wine 8 does not ask the window manager again).
     bool unsure = false;
     std::optional<ScreenBox> conceded;
+    // The window manager was conceded less than ConcessionDoubt ago, and
+    // whether the window asked for its place again since.
+    bool concededLately = false;
+    bool askedSinceConcession = false;
 };
+
+// A window manager may move the window for monitors that the program has not
+// seen: under Wine a monitor switched off at the X server for a moment, gone
+// and back between two looks, makes the manager move the window off it, and
+// the program reads the same monitors before and after. So a concession is
+// doubted for a while, during which a change of monitors undoes it, and then
+// the window asks for its place once more: refused again, it stays.
+inline constexpr unsigned long long ConcessionDoubt = 5000; // milliseconds
 
 // What to do at a look. Monitors that are still changing are looked at
 // again: a change is announced before the system has set every monitor up,
@@ -137,7 +152,9 @@ struct SettleFacts {
 // nearest monitor, as the system does with a window whose monitor has gone:
 // the window manager leaves a screen-sized window that still meets a monitor
 // where it is. A place that no monitor shows, nor showed when the window
-// last stood there, is the user's choice: the window goes back there.
+// last stood there, is the user's choice: the window goes back there. A
+// window that the window manager keeps elsewhere stands there, watched while
+// the concession is doubted, and asks for its place once more after that.
 SettleStep NextSettleStep(const SettleFacts& facts);
 
 struct SettleRoutine {

@@ -155,8 +155,15 @@ TEST(PlacementRules, AfterADisplayChangeTheTextDecidesWhereTheWindowGoes) {
          SettleStep::PutBack},
         {"at its place as Wine says, perhaps elsewhere on the X screen",
          with([&](auto& f) { f.now = Place, f.unsure = true; }), SettleStep::PutBack},
-        {"where the window manager keeps it instead",
-         with([&](auto& f) { f.conceded = OnPrimary; }), SettleStep::Stop},
+        {"kept there by the window manager since moments ago",
+         with([&](auto& f) { f.conceded = OnPrimary, f.concededLately = true; }), SettleStep::Wait},
+        {"kept there by the window manager for a while: the place is asked for once more",
+         with([&](auto& f) { f.conceded = OnPrimary; }), SettleStep::PutBack},
+        {"kept there by the window manager though the place was asked for again",
+         with([&](auto& f) {
+             f.conceded = OnPrimary, f.concededLately = true, f.askedSinceConcession = true;
+         }),
+         SettleStep::Stop},
         {"a resolution changed, the text still shown at the place",
          with([&](auto& f) { f.monitors = smallPrimary, f.before = smallPrimary; }),
          SettleStep::PutBack},

@@ -239,8 +239,11 @@ TEST_F(Placement, AWindowManagerIsRefusedOnceThenKeepsTheWindowWhereItInsists) {
     EXPECT_TRUE(At(hwnd, 1800, 1000)) << "and so is another rectangle";
     MoveFromOutside(hwnd, 1728, 972);
     EXPECT_TRUE(At(hwnd, 1728, 972)) << "the same rectangle asked again: kept there";
+    ASSERT_TRUE(PumpUntil([&] { return At(hwnd, 1800, 1000); }))
+        << "the place asked for once more a while later";
+    MoveFromOutside(hwnd, 1728, 972);
     ASSERT_TRUE(Settled());
-    EXPECT_TRUE(At(hwnd, 1728, 972)) << "no asking for the place again";
+    EXPECT_TRUE(At(hwnd, 1728, 972)) << "refused again: kept there";
     EXPECT_FALSE(LookDue());
 
     rt::SetLeft(hwnd, 100);
@@ -249,6 +252,35 @@ TEST_F(Placement, AWindowManagerIsRefusedOnceThenKeepsTheWindowWhereItInsists) {
     RECT rect{};
     GetWindowRect(hwnd, &rect);
     EXPECT_EQ(rect.right - rect.left, 1920) << "its size is kept as well";
+}
+
+// Under Wine the window manager may move the window off a monitor that the
+// program sees go only a few looks later, or that goes and comes back
+// between two looks.
+TEST_F(Placement, UnderWineAWindowManagerThatMovedTheWindowForMonitorsNotSeenIsFollowed) {
+    g_system = Wine;
+    for (const bool seenLate : {true, false}) {
+        SCOPED_TRACE(seenLate ? "the monitor seen gone late" : "gone and back unseen");
+        rt::Window& window = Overlay(2100, 300);
+        window.placement.looks = rt::Backoff({50, 1000, 50, std::nullopt}); // shortened
+        MoveFromOutside(window.hwnd, 1728, 300);
+        MoveFromOutside(window.hwnd, 1728, 300);
+        ASSERT_TRUE(At(window.hwnd, 1728, 300)) << "kept where the manager insists";
+        if (seenLate) {
+            const ULONGLONG conceded = GetTickCount64();
+            PumpUntil([&] { return GetTickCount64() - conceded > 500; }); // the old monitors
+            g_monitors = {Primary};
+            ASSERT_TRUE(PumpUntil([&] { return window.placement.monitorsSeen == g_monitors; }))
+                << "still looking when the program sees the monitor gone";
+            EXPECT_TRUE(At(window.hwnd, 1728, 300));
+            g_monitors = {Primary, Right};
+        }
+        EXPECT_TRUE(PumpUntil([&] { return At(window.hwnd, 2100, 300); }));
+        ASSERT_TRUE(Settled());
+        EXPECT_FALSE(LookDue());
+        DestroyWindow(window.hwnd);
+        window_ = nullptr;
+    }
 }
 
 TEST_F(Placement,
