@@ -40,23 +40,27 @@ class TheProgramInARestartedTray(SessionTest):
             self.assertTrue(wait_for(lambda: not tray_icons(self.session), 30),
                             "the last icon is gone")
             control = self.start_program(MINIMAL_TRAY)
-            if not self.double_click_docked_again_ends(control):
+            if not self.double_click_docked_again_ends(control, must_dock_again=False):
                 self.skipTest(f"Wine {wine_version()[0]} passed the double-click neither to "
                               "the program's icon docked again nor, once at least, to the "
-                              "least tray program's")
+                              "least tray program's, or did not dock that one again")
         self.fail(f"the least tray program's icon, docked again the same way, took the "
                   f"double-click {CONTROL_RUNS} times out of {CONTROL_RUNS}; the program's "
                   "did not")
 
-    def double_click_docked_again_ends(self, program):
+    def double_click_docked_again_ends(self, program, must_dock_again=True):
         """Restarts the tray host once the program's icon is in, double-clicks
         the icon docked again and tells whether that ended the program with
-        exit code 0."""
+        exit code 0. An icon that is not docked again fails the test where it
+        must be, and is a miss like any other where it need not: such a Wine
+        once left the least tray program's icon out of the new tray."""
         self.assertEqual(len(wait_for(lambda: tray_icons(self.session), 60) or []), 1,
                          "one notification icon")
         self.session.restart_tray()
         icons = wait_for(lambda: len(tray_icons(self.session)) == 1 and tray_icons(self.session),
                          60)
+        if not icons and not must_dock_again:
+            return False
         self.assertTrue(icons, "the icon comes back in the new tray")
         self.x.click(*icons[0], repeat=2)
         return program.wait(60) == 0
