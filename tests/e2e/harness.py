@@ -99,6 +99,8 @@ class Probe:
             lines = result.stdout.decode("utf-8", "replace").splitlines(keepends=True)
             if lines and lines[-1].strip() == f"ended={result.returncode}":
                 return result.returncode, "".join(lines[:-1])
+            print(f"probe {args[0]}: ended with status {result.returncode} before its last "
+                  "line", file=sys.stderr)
         return result.returncode, "".join(lines)
 
     def fields(self, *args, timeout=60):
