@@ -77,14 +77,14 @@ SettleStep NextSettleStep(const SettleFacts& facts) {
         return SettleStep::LookAgain;
     }
     const bool seen = !facts.hidden && !facts.unsure;
+    const bool atPlace = seen && facts.now == facts.place;
     const bool atConceded = seen && facts.now == facts.conceded;
     const ScreenBox text = TextAt(facts.place, facts.text);
     if (MeetsAnyMonitor(text, facts.monitors) || !MeetsAnyMonitor(text, facts.home)) {
         if (atConceded && !facts.askedSinceConcession) {
             return facts.concededLately ? SettleStep::Wait : SettleStep::PutBack;
         }
-        return atConceded || (seen && facts.now == facts.place) ? SettleStep::Stop
-                                                                : SettleStep::PutBack;
+        return atPlace || atConceded ? SettleStep::Stop : SettleStep::PutBack;
     }
     // The monitor that showed the text at its place has gone.
     const bool inView = seen && MeetsAnyMonitor(TextAt(facts.now, facts.text), facts.monitors);
